@@ -1,0 +1,85 @@
+#include "crossing/scenes.hpp"
+
+#include "crossing/crossing.hpp"
+#include "run/run_params.hpp"
+#include "screen/placement.hpp"
+
+#include <span>
+
+namespace {
+
+struct Phase {
+    const CrossingPicture* gate;
+    int frames;
+    Lamps lamps;
+};
+
+constexpr std::array<Phase, 3> CLOSE_PHASES{{
+    {&GATE_RAISED, 80, Lamps::blinking},
+    {&GATE_HALF, 16, Lamps::blinking},
+    {&GATE_LOWERED, 21, Lamps::blinking},
+}};
+
+// The arrow turns around between the two halves.
+constexpr std::array<Phase, 2> INTERLUDE_UP_PHASES{{
+    {&GATE_LOWERED, 21, Lamps::blinking},
+    {&GATE_HALF, 11, Lamps::blinking},
+}};
+constexpr std::array<Phase, 2> INTERLUDE_DOWN_PHASES{{
+    {&GATE_HALF, 11, Lamps::blinking},
+    {&GATE_LOWERED, 21, Lamps::blinking},
+}};
+
+constexpr std::array<Phase, 3> OPEN_PHASES{{
+    {&GATE_LOWERED, 21, Lamps::blinking},
+    {&GATE_HALF, 16, Lamps::blinking},
+    {&GATE_RAISED, 80, Lamps::at_rest},
+}};
+
+void play(int column, std::span<const Phase> phases)
+{
+    for (const Phase& phase : phases) {
+        for (int f = 0; f < phase.frames; ++f)
+            scene_frame(column, *phase.gate, f, phase.lamps);
+    }
+}
+
+} // namespace
+
+void scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
+{
+    const int top = crossing_top();
+    for (std::size_t r = 0; r < 10; ++r)
+        draw_clipped(top + static_cast<int>(r), column + 5, gate[r]);
+    // The post goes over the gate: its widest rows reach the gate's first column.
+    for (std::size_t r = 2; r < 10; ++r)
+        draw_clipped(top + static_cast<int>(r), column + POST_OFFSETS[r], POST_PICTURE[r]);
+    if (lamps == Lamps::blinking) {
+        crossing_lamps(top, column, f);
+    } else {
+        draw_clipped(top + 4, column + 1, LAMP_DARK);
+        draw_clipped(top + 4, column + 4, LAMP_DARK);
+        draw_clipped(top + 5, column + 1, ARROW_NONE);
+    }
+    end_frame();
+}
+
+int crossing_close(int column)
+{
+    play(column, CLOSE_PHASES);
+    return 0;
+}
+
+int crossing_interlude(int column)
+{
+    play(column, INTERLUDE_UP_PHASES);
+    arrow_dir = (arrow_dir + 1) % 2;
+    play(column, INTERLUDE_DOWN_PHASES);
+    return 0;
+}
+
+int crossing_open(int column)
+{
+    play(column, OPEN_PHASES);
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "crossing/crossing_pictures.hpp"
+
+// The crossing animated on its own between passes. Each scene plays a fixed
+// list of phases, one frame per end_frame, and draws nothing but the crossing.
+
+enum class Lamps { blinking, at_rest };
+
+// Draws the gate, the post and the lamps for frame f of a phase, and shows it.
+void scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps);
+
+// Lowers the gate before the first train: 117 frames.
+int crossing_close(int column);
+
+// Lifts the gate half way and lowers it again, turning the arrow around in
+// between, before the return train: 64 frames.
+int crossing_interlude(int column);
+
+// Raises the gate after the last train and puts the lamps out: 117 frames.
+int crossing_open(int column);

@@ -1,0 +1,100 @@
+// railshow: a steam train crosses a level crossing on the terminal.
+
+#include "crossing/crossing.hpp"
+#include "crossing/scenes.hpp"
+#include "run/options.hpp"
+#include "run/run_params.hpp"
+#include "trains/long_train.hpp"
+#include "trains/return_train.hpp"
+#include "trains/short_train.hpp"
+
+#include <curses.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void draw_run_parameters()
+{
+    const std::time_t now = std::time(nullptr);
+    // Word 0 is the low 16 bits of the time; word 1 takes the next 16 so that
+    // the show does not repeat every 18 hours; word 2 is the constant that
+    // srand48 would use.
+    const auto seconds = static_cast<unsigned long long>(now);
+    unsigned short seed[3] = {
+        static_cast<unsigned short>(seconds & 0xFFFFu),
+        static_cast<unsigned short>((seconds >> 16) & 0xFFFFu),
+        0x330E,
+    };
+    seed48(seed);
+
+    std::signal(SIGTSTP, SIG_IGN);
+    std::signal(SIGINT, SIG_IGN);
+
+    // All three are drawn on every run, whatever the options.
+    car_count = 10 + static_cast<int>(20.0 * drand48());
+    return_chance = drand48();
+    frame_delay = static_cast<int>(50000.0 * drand48());
+    train_length = 88 * car_count + 516;
+}
+
+void first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
+{
+    for (int x = COLS - 1; frame(x, image) != -1; --x) {
+        if (!opt_flight)
+            crossing_overlay(crossing_col);
+        end_frame();
+    }
+}
+
+void return_pass(int crossing_col)
+{
+    crossing_interlude(crossing_col);
+    for (int x = 0; return_train_frame(x) != -1; ++x) {
+        crossing_overlay(crossing_col);
+        end_frame();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = read_options(argc, argv);
+    opt_passengers = options.passengers;
+    opt_short_train = options.short_train;
+    opt_flight = options.flight;
+
+    draw_run_parameters();
+
+    initscr();
+    noecho();
+    leaveok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+
+    arrow_dir = 0;
+    const int crossing_col = (3 * COLS) / 10;
+
+    const TrainImage image = build_train_image();
+    if (!image) {
+        endwin();
+        std::fputs("railshow: not enough memory to compose the train\n", stderr);
+        return EXIT_FAILURE;
+    }
+
+    if (!opt_flight)
+        crossing_close(crossing_col);
+    first_pass(opt_short_train ? short_train_frame : long_train_frame, image, crossing_col);
+    if (!opt_flight) {
+        if (!opt_short_train && return_chance > 0.5)
+            return_pass(crossing_col);
+        crossing_open(crossing_col);
+    }
+
+    mvcur(0, COLS - 1, LINES - 1, 0);
+    endwin();
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,20 @@
+#include "run/options.hpp"
+
+Options read_options(int argc, const char* const* argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg == nullptr || arg[0] != '-')
+            continue;
+        for (const char* c = arg + 1; *c != '\0'; ++c) {
+            switch (*c) {
+            case 'a': options.passengers = 1; break;
+            case 'l': options.short_train = 1; break;
+            case 'F': options.flight = 1; break;
+            default: break;
+            }
+        }
+    }
+    return options;
+}

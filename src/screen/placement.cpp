@@ -1,0 +1,49 @@
+#include "screen/placement.hpp"
+
+#include <curses.h>
+
+#include <algorithm>
+
+int draw_clipped(int row, int col, std::string_view text)
+{
+    if (col < 0) {
+        if (text.size() < static_cast<std::size_t>(-static_cast<long>(col)))
+            return -1;
+        text.remove_prefix(static_cast<std::size_t>(-static_cast<long>(col)));
+        col = 0;
+    }
+    if (wmove(stdscr, row, col) == ERR)
+        return -1;
+    const int room = COLS - col;
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(room)));
+    // Curses reports a failure when the text ends in the bottom-right cell,
+    // although it placed it there; the visible result is the same either way.
+    return waddnstr(stdscr, text.data(), length) == ERR ? -1 : 0;
+}
+
+int draw_mirrored(int row, int col, std::string_view text)
+{
+    // Characters beyond the right edge are passed over; the next one lands
+    // in the last column. Worked out at once, not stepped, because the return
+    // train's cars lie far beyond the edge for most of its pass.
+    std::size_t k = 0;
+    if (col >= COLS) {
+        const auto beyond = static_cast<std::size_t>(static_cast<long>(col) - COLS + 1);
+        if (beyond > text.size())
+            return -1;
+        k = beyond;
+        col = COLS - 1;
+    }
+    for (; k < text.size(); ++k, --col) {
+        if (wmove(stdscr, row, col) == ERR)
+            return -1;
+        const auto shown = static_cast<unsigned char>(mirror_char(text[k]));
+        // With scrolling off, curses places a character in the bottom-right
+        // cell but reports failure because the cursor cannot move on; that is
+        // no cut, so the rest of the text still goes to the left of it.
+        const bool last_cell = row == LINES - 1 && col == COLS - 1;
+        if (waddch(stdscr, shown) == ERR && !last_cell)
+            return -1;
+    }
+    return 0;
+}

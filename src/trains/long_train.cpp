@@ -1,0 +1,108 @@
+#include "trains/long_train.hpp"
+
+#include "run/run_params.hpp"
+#include "screen/figure.hpp"
+#include "screen/smoke.hpp"
+#include "trains/long_train_pictures.hpp"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The engines' last column is left out of the long train: the tender follows
+// straight on. The return train draws it and lets the tender cover it.
+constexpr int ENGINE_SHOWN = 53;
+constexpr int CAR_WIDTH = 88;
+// The car number stands in column 8 of each car; the first car starts after
+// three engines and their tenders.
+constexpr int FIRST_CAR = 3 * (ENGINE_SHOWN + 29);
+constexpr int NUMBER_COLUMN = 8;
+
+// Columns of the two cab windows, where the passengers look out, per engine.
+constexpr std::array<int, 6> PASSENGER_COLUMNS{43, 47, 125, 129, 207, 211};
+// Chimney columns of the three engines, on the row above the train.
+constexpr std::array<int, 3> CHIMNEY_COLUMNS{7, 88, 169};
+
+char* append(char* out, std::string_view text)
+{
+    return std::copy(text.begin(), text.end(), out);
+}
+
+} // namespace
+
+void TrainImage::Free::operator()(char* p) const
+{
+    std::free(p);
+}
+
+TrainImage::TrainImage(int width, int cars)
+    : width_(width), row_length_(width + CAR_WIDTH * cars + 247)
+{
+    const std::size_t size = static_cast<std::size_t>(FRAMES * ROWS) * (static_cast<std::size_t>(row_length_) + 1);
+    text_.reset(static_cast<char*>(std::malloc(size)));
+}
+
+TrainImage build_train_image()
+{
+    TrainImage image(COLS, car_count);
+    if (!image)
+        return image;
+    for (int p = 0; p < TrainImage::FRAMES; ++p) {
+        for (int i = 0; i < TrainImage::ROWS; ++i) {
+            const auto r = static_cast<std::size_t>(i);
+            char* out = image.row(p, i);
+            out = std::fill_n(out, COLS, ' ');
+            for (int engine = 0; engine < 3; ++engine) {
+                out = append(out, ENGINE_PICTURES[static_cast<std::size_t>(p)][r].substr(0, ENGINE_SHOWN));
+                out = append(out, TENDER_PICTURE[r]);
+            }
+            for (int k = 1; k < car_count; ++k)
+                out = append(out, CAR_PICTURE[r]);
+            out = append(out, TAIL_CAR_PICTURE[r]);
+            *out = '\0';
+        }
+        // Digits only, no terminator: the picture goes on after them.
+        char* numbers = image.row(p, 3) + COLS + FIRST_CAR + NUMBER_COLUMN;
+        for (int k = 1; k <= car_count; ++k) {
+            char digits[12];
+            const int n = std::snprintf(digits, sizeof digits, "%d", k);
+            std::memcpy(numbers + CAR_WIDTH * (k - 1), digits, static_cast<std::size_t>(n));
+        }
+    }
+    return image;
+}
+
+int long_train_frame(int x, const TrainImage& image)
+{
+    if (x < 4 - train_length)
+        return -1;
+    const int top = opt_flight ? LINES + x / 7 - COLS / 7 - 10 : LINES / 2 - 5;
+    const int p = (x + train_length) % 6;
+
+    // The image was composed for the width the screen had at start-up; a
+    // resized screen must neither shift the train nor read outside the rows.
+    const long offset = static_cast<long>(image.width()) - x;
+    const int first_col = static_cast<int>(std::max(0L, -offset));
+    const long start = std::max(0L, offset);
+    if (start < image.row_length() && first_col < COLS) {
+        const int length = static_cast<int>(std::min<long>(COLS - first_col, image.row_length() - start));
+        for (int i = 0; i < TrainImage::ROWS; ++i) {
+            if (wmove(stdscr, top + i, first_col) == ERR)
+                continue;
+            waddnstr(stdscr, image.row(p, i) + start, length);
+        }
+    }
+
+    if (opt_passengers) {
+        for (int col : PASSENGER_COLUMNS)
+            draw_figure(top + 2, x + col);
+    }
+    for (int col : CHIMNEY_COLUMNS)
+        smoke_forward(top - 1, x + col);
+    return 0;
+}

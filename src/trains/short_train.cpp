@@ -1,0 +1,54 @@
+#include "trains/short_train.hpp"
+
+#include "run/run_params.hpp"
+#include "screen/figure.hpp"
+#include "screen/placement.hpp"
+#include "screen/smoke.hpp"
+#include "trains/short_train_pictures.hpp"
+
+#include <curses.h>
+
+namespace {
+
+constexpr int SHORT_TRAIN_WIDTH = 84;
+
+struct Seat {
+    int vehicle;  // 0 engine, 2 and 3 the cars
+    int col;      // from the train's front
+};
+
+// The cab window and the first and third window of each car.
+constexpr std::array<Seat, 5> SEATS{{{0, 14}, {2, 45}, {2, 53}, {3, 66}, {3, 74}}};
+
+} // namespace
+
+int short_train_frame(int x, const TrainImage&)
+{
+    if (x < -SHORT_TRAIN_WIDTH)
+        return -1;
+
+    // Each vehicle's top row; in flight every vehicle rides two rows below the
+    // one in front, so the train climbs as a diagonal.
+    int e = LINES / 2 - 3;
+    std::array<int, 4> drop{0, 0, 0, 0};
+    if (opt_flight) {
+        e = LINES + x / 6 - COLS / 6 - 6;
+        drop = {0, 2, 4, 6};
+    }
+    const auto g = static_cast<std::size_t>(((x + SHORT_TRAIN_WIDTH) / 3) % 6);
+
+    for (std::size_t i = 0; i < 7; ++i) {
+        const int row = e + static_cast<int>(i);
+        draw_clipped(row, x, SHORT_ENGINE_PICTURES[g][i]);
+        draw_clipped(row + drop[1], x + 21, COAL_CAR_PICTURE[i]);
+        draw_clipped(row + drop[2], x + 42, SHORT_CAR_PICTURE[i]);
+        draw_clipped(row + drop[3], x + 63, SHORT_CAR_PICTURE[i]);
+    }
+
+    if (opt_passengers) {
+        for (const Seat& seat : SEATS)
+            draw_figure(e + drop[static_cast<std::size_t>(seat.vehicle)] + 1, x + seat.col);
+    }
+    smoke_forward(e - 1, x + 4);
+    return 0;
+}

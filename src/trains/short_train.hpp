@@ -1,0 +1,8 @@
+#pragma once
+
+#include "trains/long_train.hpp"
+
+// The short train (engine, coal car, two cars) with its front at column x. It
+// has the long train's calling form so that the pass loop can hold either;
+// the image is not used. Returns 0, or -1 once the pass is over.
+int short_train_frame(int x, const TrainImage& image);

@@ -1,0 +1,94 @@
+#include "curses_screen.hpp"
+
+#include "crossing/crossing.hpp"
+#include "run/run_params.hpp"
+#include "screen/smoke.hpp"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+SCREEN* current = nullptr;
+std::FILE* out = nullptr;
+std::FILE* in = nullptr;
+}
+
+void reset_run_state()
+{
+    opt_passengers = opt_short_train = opt_flight = 0;
+    car_count = 10;
+    return_chance = 0.0;
+    frame_delay = 0;
+    train_length = 88 * car_count + 516;
+    arrow_dir = 0;
+    overlay_counter = 0;
+    forward_trail = SmokeTrail{};
+    reverse_trail = SmokeTrail{};
+}
+
+CursesScreen::CursesScreen(int lines, int cols)
+{
+    out = std::fopen("/dev/null", "w");
+    in = std::fopen("/dev/null", "r");
+    char type[] = "xterm-256color";
+    current = newterm(type, out, in);
+    if (current == nullptr)
+        throw std::runtime_error("newterm failed");
+    set_term(current);
+    resize_term(lines, cols);
+    leaveok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    reset_run_state();
+}
+
+CursesScreen::~CursesScreen()
+{
+    endwin();
+    delscreen(current);
+    std::fclose(out);
+    std::fclose(in);
+    current = nullptr;
+}
+
+char CursesScreen::cell(int row, int col) const
+{
+    return static_cast<char>(mvwinch(stdscr, row, col) & A_CHARTEXT);
+}
+
+std::string CursesScreen::row(int r) const
+{
+    return rows(r, 1, 0, COLS);
+}
+
+std::string CursesScreen::rows(int first, int count, int col, int width) const
+{
+    std::string text;
+    for (int r = first; r < first + count; ++r) {
+        if (r > first)
+            text += '\n';
+        std::string line(static_cast<std::size_t>(width) + 1, '\0');
+        const int n = mvwinnstr(stdscr, r, col, line.data(), width);
+        line.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        text += line;
+    }
+    return text;
+}
+
+void CursesScreen::fill(char c) const
+{
+    for (int r = 0; r < LINES; ++r)
+        for (int x = 0; x < COLS; ++x)
+            mvwaddch(stdscr, r, x, static_cast<chtype>(c));
+}
+
+int CursesScreen::inked() const
+{
+    int n = 0;
+    for (int r = 0; r < LINES; ++r)
+        for (int x = 0; x < COLS; ++x)
+            n += cell(r, x) != ' ';
+    return n;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// A real curses screen of a chosen size on a null terminal, for drawing tests.
+// Cells are read back from stdscr; the run state is reset for every screen.
+class CursesScreen {
+public:
+    CursesScreen(int lines, int cols);
+    ~CursesScreen();
+    CursesScreen(const CursesScreen&) = delete;
+    CursesScreen& operator=(const CursesScreen&) = delete;
+
+    char cell(int row, int col) const;
+    // The whole row, all COLS cells.
+    std::string row(int r) const;
+    // A region as one string, rows joined by "\n".
+    std::string rows(int first, int count, int col, int width) const;
+    // Every cell set to c, to see what a drawing covers.
+    void fill(char c) const;
+    // Number of cells that are not blank.
+    int inked() const;
+};
+
+// Every run flag and parameter back to its start-up value, both smoke trails
+// empty and the overlay's count at 0.
+void reset_run_state();
