@@ -7,6 +7,8 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -14,6 +16,19 @@ namespace {
 SCREEN* current = nullptr;
 std::FILE* out = nullptr;
 std::FILE* in = nullptr;
+int pauses = 0;
+}
+
+// Takes the place of the C library's pause for the test programs.
+extern "C" int usleep(useconds_t)
+{
+    ++pauses;
+    return 0;
+}
+
+int frames_ended()
+{
+    return pauses;
 }
 
 void reset_run_state()
@@ -27,6 +42,7 @@ void reset_run_state()
     overlay_counter = 0;
     forward_trail = SmokeTrail{};
     reverse_trail = SmokeTrail{};
+    pauses = 0;
 }
 
 CursesScreen::CursesScreen(int lines, int cols)

@@ -22,6 +22,10 @@ public:
     int inked() const;
 };
 
+// How many frames have ended (end_frame's pause) since the last reset. The
+// tests replace the pause itself, so that nothing sleeps.
+int frames_ended();
+
 // Every run flag and parameter back to its start-up value, both smoke trails
-// empty and the overlay's count at 0.
+// empty, the overlay's count and the frames ended at 0.
 void reset_run_state();
