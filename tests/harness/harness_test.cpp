@@ -1,0 +1,124 @@
+// The harness on a stand-in program: lock-step, actions, the test library's
+// replacements, and the failures it must report instead of hanging.
+
+#include "show_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using show::Action;
+using show::Frame;
+using show::RunSpec;
+
+RunSpec probe(std::vector<std::string> args)
+{
+    RunSpec spec;
+    spec.program = PROBE_SHOW;
+    spec.args = std::move(args);
+    return spec;
+}
+
+TEST(Harness, SeesEveryFrameWholeAndTheTerminalRestored)
+{
+    RunSpec spec = probe({"frames=7"});
+    spec.draws = {0.5};
+    spec.time = 0x12345678;
+    std::vector<std::string> shown;
+    const auto r = show::run_show(spec, [&](const Frame& f) {
+        EXPECT_EQ(f.index, shown.size());
+        EXPECT_GT(f.bytes, 0u);
+        shown.push_back(f.screen.rows(0, 1, 0, 8));
+    });
+    ASSERT_TRUE(r.ok()) << r.summary();
+    EXPECT_EQ(shown, (std::vector<std::string>{"frame 1 ", "frame 2 ", "frame 3 ", "frame 4 ", "frame 5 ",
+                                               "frame 6 ", "frame 7 "}));
+    EXPECT_EQ(r.frames, 7u);
+    EXPECT_EQ(r.delays, std::vector<std::int64_t>{25000});
+    EXPECT_EQ(r.drand48_calls, 1u);
+    ASSERT_TRUE(r.seeded);
+    EXPECT_EQ(r.seed[0], 0x5678);
+    EXPECT_TRUE(r.entered_alt_screen);
+    EXPECT_TRUE(r.left_alt_screen);
+    EXPECT_EQ(r.cursor_leaving_alt_screen, (show::Pos{23, 0}));
+    EXPECT_TRUE(r.tty_restored());
+    EXPECT_TRUE(r.final_screen.blank()) << r.final_screen.text();
+    EXPECT_GT(r.writes, 0u);
+    EXPECT_GT(r.bytes_after_last_frame, 0u);
+}
+
+TEST(Harness, ActsBetweenFrames)
+{
+    RunSpec spec = probe({"frames=4", "size", "keys"});
+    spec.actions = {Action::resize_to(1, 30, 100), Action::type(2, "xy")};
+    std::vector<std::string> sizes, typed;
+    const auto r = show::run_show(spec, [&](const Frame& f) {
+        sizes.push_back(f.screen.rows(1, 1, 0, 6));
+        typed.push_back(f.screen.rows(2, 1, 0, 2));
+        if (f.index >= 2) {
+            EXPECT_EQ(f.screen.height(), 30);
+            EXPECT_EQ(f.screen.width(), 100);
+        }
+    });
+    ASSERT_TRUE(r.ok()) << r.summary();
+    EXPECT_EQ(sizes, (std::vector<std::string>{"24x80 ", "24x80 ", "30x100", "30x100"}));
+    EXPECT_EQ(typed, (std::vector<std::string>{"  ", "  ", "  ", "xy"}));
+}
+
+TEST(Harness, ReportsAKillingSignal)
+{
+    RunSpec spec = probe({"frames=5"});
+    spec.actions = {Action::send_signal(1, SIGUSR1)};
+    const auto r = show::run_show(spec);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.term_signal, SIGUSR1);
+    EXPECT_EQ(r.frames, 2u);
+}
+
+TEST(Harness, KillsAProgramThatStopsMakingProgress)
+{
+    RunSpec spec = probe({"frames=5", "hang=2"});
+    spec.timeout = std::chrono::milliseconds(500);
+    const auto r = show::run_show(spec);
+    EXPECT_FALSE(r.completed);
+    EXPECT_NE(r.error.find("no progress"), std::string::npos) << r.error;
+    EXPECT_EQ(r.term_signal, SIGKILL);
+    EXPECT_EQ(r.frames, 1u);
+}
+
+TEST(Harness, FailsLargeAllocationsOnDemand)
+{
+    struct Case {
+        std::optional<std::size_t> fail_alloc;
+        int exit_code;
+    };
+    for (const Case c : {Case{std::nullopt, 0}, Case{1 << 20, 0}, Case{1 << 19, 3}}) {
+        RunSpec spec = probe({"alloc=524288"});
+        spec.fail_alloc = c.fail_alloc;
+        const auto r = show::run_show(spec);
+        EXPECT_TRUE(r.completed) << r.summary();
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.summary();
+        EXPECT_TRUE(show::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;
+        if (c.exit_code != 0) {
+            EXPECT_EQ(r.stderr_text, "probe_show: no memory\n");
+            EXPECT_EQ(r.frames, 0u);
+            EXPECT_TRUE(r.tty_restored());
+        }
+    }
+}
+
+TEST(Harness, CatchesSanitizerReports)
+{
+#ifndef RAILSHOW_SANITIZED
+    GTEST_SKIP() << "only the sanitizer build can see the overflow";
+#else
+    const auto r = show::run_show(probe({"overflow"}));
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(show::sanitizer_report(r.stderr_text).find("heap-buffer-overflow"), std::string::npos) << r.stderr_text;
+#endif
+}
+
+} // namespace

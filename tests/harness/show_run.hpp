@@ -1,0 +1,147 @@
+#pragma once
+
+// Runs the real railshow binary in a pseudo-terminal of a chosen size, with
+// the test library preloaded, and shows the callback the emulated screen
+// after every frame. The program waits in its frame pause until the callback
+// has returned, so every frame is seen exactly once, whole.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <termios.h>
+
+namespace show {
+
+struct Pos {
+    int row = -1;
+    int col = -1;
+    friend bool operator==(const Pos&, const Pos&) = default;
+};
+
+// The terminal's character grid: one string per row, a blank for an empty cell.
+class Screen {
+public:
+    Screen() = default;
+    Screen(int height, int width) { resize(height, width); }
+
+    int height() const { return static_cast<int>(lines_.size()); }
+    int width() const { return width_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::string& line(int row) const { return lines_.at(static_cast<std::size_t>(row)); }
+    Pos cursor() const { return cursor_; }
+
+    // The cell's character; a blank outside the screen.
+    char cell(int row, int col) const;
+    // count rows from first, each cut to [col, col + width) (to the right edge
+    // when width < 0), joined with "\n": a region to compare as one string.
+    std::string rows(int first, int count, int col = 0, int width = -1) const;
+    // All rows joined with "\n".
+    std::string text() const { return rows(0, height()); }
+    bool blank() const;
+    // First and last row holding anything but blanks; -1 when there is none.
+    int first_nonblank_row() const;
+    int last_nonblank_row() const;
+
+    // Used by the harness to keep the grid in step with the emulator.
+    void resize(int height, int width);
+    void set_cell(int row, int col, char c) { lines_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c; }
+    void set_cursor(Pos p) { cursor_ = p; }
+
+private:
+    int width_ = 0;
+    std::vector<std::string> lines_;
+    Pos cursor_;
+};
+
+// Something to do to the running program once a frame has been captured,
+// before it is allowed to go on.
+struct Action {
+    enum class Kind { resize, signal, keys };
+    std::uint64_t frame = 0;  // the Frame::index after which it happens
+    Kind kind = Kind::keys;
+    int rows = 0, cols = 0;   // resize: the pty's new size (the program gets SIGWINCH)
+    int signal = 0;           // signal: sent to the program
+    std::string keys;         // keys: typed on the terminal
+
+    static Action resize_to(std::uint64_t frame, int rows, int cols) { return {frame, Kind::resize, rows, cols, 0, {}}; }
+    static Action send_signal(std::uint64_t frame, int sig) { return {frame, Kind::signal, 0, 0, sig, {}}; }
+    static Action type(std::uint64_t frame, std::string keys) { return {frame, Kind::keys, 0, 0, 0, std::move(keys)}; }
+};
+
+struct RunSpec {
+    int rows = 24;
+    int cols = 80;
+    std::vector<std::string> args;
+    std::string term = "xterm-256color";
+    std::vector<double> draws{0.0, 0.0, 0.0};  // drand48's results in turn: d1, d2, d3
+    std::int64_t time = 1700000000;            // what time() returns
+    // Extra environment for the program: a value sets the variable, nullopt removes it.
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    std::optional<std::size_t> fail_alloc;     // malloc requests of at least this size fail
+    std::vector<Action> actions;
+    std::string program;                       // empty: the railshow binary of this build
+    std::chrono::milliseconds timeout{10000};  // of no progress, before the run is killed
+};
+
+struct Frame {
+    std::uint64_t index = 0;  // from 0
+    std::int64_t delay = 0;   // the usleep argument that ended it
+    std::uint64_t bytes = 0;  // written to the terminal in this frame
+    std::uint64_t writes = 0;
+    std::uint64_t polls = 0;  // poll/ppoll/select calls in this frame
+    const Screen& screen;     // as shown after the frame
+};
+
+struct RunResult {
+    // False when the run could not be followed to its end (timeout, lost
+    // bytes, no exit message); error says why.
+    bool completed = false;
+    std::string error;
+
+    bool exited = false;   // exited (status in exit_code) rather than killed
+    int exit_code = -1;
+    int term_signal = 0;
+
+    std::uint64_t frames = 0;
+    std::vector<std::int64_t> delays;  // each distinct usleep argument, in order of first use
+    std::uint64_t drand48_calls = 0;
+    bool seeded = false;
+    std::array<unsigned short, 3> seed{};
+    std::string stderr_text;
+
+    std::uint64_t writes = 0, bytes = 0, polls = 0;  // whole run, fd 1
+    std::uint64_t bytes_after_last_frame = 0;
+
+    Screen final_screen;
+    bool entered_alt_screen = false;
+    bool left_alt_screen = false;
+    std::optional<Pos> cursor_leaving_alt_screen;  // where the program parked it
+    Pos cursor_at_end;
+    termios tty{};  // the pty's modes after the run
+
+    bool tty_restored() const { return (tty.c_lflag & ECHO) && (tty.c_lflag & ICANON); }
+    // A clean run: followed to the end, exit status 0, no sanitizer report.
+    bool ok() const;
+    // The whole run in a few lines, for failure messages.
+    std::string summary() const;
+};
+
+// The text of an AddressSanitizer/UndefinedBehaviorSanitizer/LeakSanitizer
+// report in the program's error output, or "" when there is none.
+std::string sanitizer_report(const std::string& stderr_text);
+
+using FrameCallback = std::function<void(const Frame&)>;
+
+RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame = {});
+
+// The railshow binary and the preload library of this build.
+const char* railshow_binary();
+const char* testlib_path();
+
+} // namespace show

@@ -1,0 +1,296 @@
+/* Preloaded into railshow by the whole-run tests: makes a run deterministic
+ * (fixed time and random draws, no sleeping) and lock-steps it with the
+ * harness, one message per frame. Without RAILSHOW_TEST_FD it only removes
+ * the sleeps, which is what a benchmark wants.
+ *
+ *   RAILSHOW_TEST_TIME        what time() returns (decimal)
+ *   RAILSHOW_TEST_DRAWS       drand48's results in turn, comma-separated; 0.0 after
+ *   RAILSHOW_TEST_FD          the control socket to the harness
+ *   RAILSHOW_TEST_FAIL_ALLOC  malloc requests of at least this many bytes fail
+ */
+#define _GNU_SOURCE
+#include "testlib_protocol.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <poll.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#define DEFAULT_TIME 1700000000LL
+#define MAX_DRAWS 16
+
+static int control_fd = -1;
+/* Read in the constructor: malloc runs before the environment is set up. */
+static size_t fail_threshold; /* 0: never fail */
+
+static uint64_t frames;
+static uint64_t drand48_calls;
+static int seeded;
+static unsigned short seed_words[3];
+static unsigned short previous_seed[3];
+
+static struct {
+    uint64_t out_bytes, out_newlines, out_writes, err_bytes, polls;
+} since_message, totals;
+
+static void *next_symbol(const char *name)
+{
+    return dlsym(RTLD_NEXT, name);
+}
+
+/* ISO C has no cast from an object pointer to a function pointer. */
+#define RESOLVE(fn, name)                         \
+    do {                                          \
+        if (!(fn)) {                              \
+            void *sym_ = next_symbol(name);       \
+            memcpy(&(fn), &sym_, sizeof(fn));     \
+        }                                         \
+    } while (0)
+
+/* ---- the control socket: raw syscalls, so that nothing here is counted ---- */
+
+static void send_all(const void *data, size_t size)
+{
+    const char *p = data;
+    while (size > 0) {
+        long n = syscall(SYS_sendto, control_fd, p, size, MSG_NOSIGNAL, NULL, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            control_fd = -1; /* the harness has gone: carry on unobserved */
+            return;
+        }
+        p += n;
+        size -= (size_t)n;
+    }
+}
+
+static void wait_for_release(void)
+{
+    char answer;
+    long n;
+    do
+        n = syscall(SYS_read, control_fd, &answer, 1);
+    while (n < 0 && errno == EINTR);
+    if (n != 1)
+        control_fd = -1;
+}
+
+static void fill_since_message(struct railshow_test_msg *msg)
+{
+    msg->out_bytes = since_message.out_bytes;
+    msg->out_newlines = since_message.out_newlines;
+    msg->out_writes = since_message.out_writes;
+    msg->err_bytes = since_message.err_bytes;
+    msg->polls = since_message.polls;
+    memset(&since_message, 0, sizeof since_message);
+}
+
+__attribute__((constructor)) static void testlib_start(void)
+{
+    const char *fd = getenv("RAILSHOW_TEST_FD");
+    if (fd && *fd)
+        control_fd = atoi(fd);
+    const char *fail = getenv("RAILSHOW_TEST_FAIL_ALLOC");
+    if (fail && *fail)
+        fail_threshold = (size_t)strtoull(fail, NULL, 10);
+}
+
+__attribute__((destructor)) static void testlib_finish(void)
+{
+    if (control_fd < 0)
+        return;
+    struct railshow_test_msg msg;
+    memset(&msg, 0, sizeof msg);
+    msg.kind = RAILSHOW_MSG_EXIT;
+    msg.seeded = (uint32_t)seeded;
+    msg.frame = frames;
+    fill_since_message(&msg);
+    msg.total_out_bytes = totals.out_bytes;
+    msg.total_out_writes = totals.out_writes;
+    msg.total_polls = totals.polls;
+    msg.drand48_calls = drand48_calls;
+    memcpy(msg.seed, seed_words, sizeof msg.seed);
+    send_all(&msg, sizeof msg);
+}
+
+/* ---- time and random numbers ---- */
+
+time_t time(time_t *t)
+{
+    const char *text = getenv("RAILSHOW_TEST_TIME");
+    time_t now = (time_t)(text && *text ? strtoll(text, NULL, 10) : DEFAULT_TIME);
+    if (t)
+        *t = now;
+    return now;
+}
+
+unsigned short *seed48(unsigned short words[3])
+{
+    memcpy(previous_seed, seed_words, sizeof previous_seed);
+    memcpy(seed_words, words, sizeof seed_words);
+    seeded = 1;
+    return previous_seed;
+}
+
+double drand48(void)
+{
+    const char *p = getenv("RAILSHOW_TEST_DRAWS");
+    uint64_t k = drand48_calls++;
+    /* Walk to the k-th value each time: three calls a run need no cache. */
+    while (p && *p) {
+        char *end;
+        double value = strtod(p, &end);
+        if (end == p)
+            break;
+        if (k-- == 0)
+            return value;
+        p = *end == ',' ? end + 1 : end;
+    }
+    return 0.0;
+}
+
+/* ---- the frame pause: the lock-step with the harness ---- */
+
+int usleep(useconds_t us)
+{
+    ++frames;
+    if (control_fd < 0) {
+        memset(&since_message, 0, sizeof since_message);
+        return 0;
+    }
+    struct railshow_test_msg msg;
+    memset(&msg, 0, sizeof msg);
+    msg.kind = RAILSHOW_MSG_FRAME;
+    msg.frame = frames;
+    msg.usleep_us = (int64_t)us;
+    fill_since_message(&msg);
+    send_all(&msg, sizeof msg);
+    if (control_fd >= 0)
+        wait_for_release();
+    return 0;
+}
+
+/* ---- output and the checks curses makes for typed keys ---- */
+
+ssize_t write(int fd, const void *buf, size_t count)
+{
+    long n = syscall(SYS_write, fd, buf, count);
+    if (n > 0 && (fd == 1 || fd == 2)) {
+        if (fd == 1) {
+            const char *p = buf;
+            uint64_t newlines = 0;
+            for (long i = 0; i < n; ++i)
+                newlines += p[i] == '\n';
+            since_message.out_bytes += (uint64_t)n;
+            since_message.out_newlines += newlines;
+            since_message.out_writes += 1;
+            totals.out_bytes += (uint64_t)n;
+            totals.out_writes += 1;
+        } else {
+            since_message.err_bytes += (uint64_t)n;
+        }
+    }
+    return (ssize_t)n;
+}
+
+static void count_poll(void)
+{
+    since_message.polls += 1;
+    totals.polls += 1;
+}
+
+int poll(struct pollfd *fds, nfds_t nfds, int timeout)
+{
+    static int (*real)(struct pollfd *, nfds_t, int);
+    RESOLVE(real, "poll");
+    count_poll();
+    return real(fds, nfds, timeout);
+}
+
+int ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const sigset_t *mask)
+{
+    static int (*real)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *);
+    RESOLVE(real, "ppoll");
+    count_poll();
+    return real(fds, nfds, timeout, mask);
+}
+
+int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout)
+{
+    static int (*real)(int, fd_set *, fd_set *, fd_set *, struct timeval *);
+    RESOLVE(real, "select");
+    count_poll();
+    return real(nfds, readfds, writefds, exceptfds, timeout);
+}
+
+/* ---- allocation failure on demand ----
+ * The real allocator is the next one after this library: libc's, or ASan's
+ * in a sanitizer build. dlsym may allocate while it looks that up, which
+ * comes back here; those few requests are served from a static arena, whose
+ * blocks free() then ignores. */
+
+static void *(*real_malloc)(size_t);
+static void (*real_free)(void *);
+static int resolving;
+
+static _Alignas(max_align_t) char arena[4096];
+static size_t arena_used;
+
+static int in_arena(const void *p)
+{
+    return (const char *)p >= arena && (const char *)p < arena + sizeof arena;
+}
+
+static void *arena_alloc(size_t size)
+{
+    size_t start = (arena_used + _Alignof(max_align_t) - 1) & ~(size_t)(_Alignof(max_align_t) - 1);
+    if (size > sizeof arena - start) {
+        errno = ENOMEM;
+        return NULL;
+    }
+    arena_used = start + size;
+    return arena + start;
+}
+
+static void resolve_allocator(void)
+{
+    resolving = 1;
+    RESOLVE(real_malloc, "malloc");
+    RESOLVE(real_free, "free");
+    resolving = 0;
+}
+
+void *malloc(size_t size)
+{
+    if (!real_malloc) {
+        if (resolving)
+            return arena_alloc(size);
+        resolve_allocator();
+    }
+    if (fail_threshold != 0 && size >= fail_threshold) {
+        errno = ENOMEM;
+        return NULL;
+    }
+    return real_malloc(size);
+}
+
+void free(void *p)
+{
+    if (!p || in_arena(p))
+        return;
+    if (!real_free) {
+        if (resolving)
+            return; /* cannot happen with a real_malloc block; be safe */
+        resolve_allocator();
+    }
+    real_free(p);
+}
