@@ -68,11 +68,14 @@ inline constexpr CrossingPicture GATE_LOWERED{
 
 inline constexpr int GATE_WIDTH = 20;
 
+// By position, not by address: the sanitizers make comparing the addresses of
+// two tables no constant expression.
 static_assert([] {
-    for (const CrossingPicture* gate : {&GATE_RAISED, &GATE_HALF, &GATE_LOWERED}) {
+    const std::array<CrossingPicture, 3> gates{GATE_RAISED, GATE_HALF, GATE_LOWERED};
+    for (std::size_t g = 0; g < gates.size(); ++g) {
         for (std::size_t r = 0; r < 10; ++r) {
-            const std::size_t want = (gate == &GATE_LOWERED && r == 8) ? 3 : GATE_WIDTH;
-            if ((*gate)[r].size() != want)
+            const std::size_t want = (g == 2 && r == 8) ? 3 : GATE_WIDTH;
+            if (gates[g][r].size() != want)
                 return false;
         }
     }

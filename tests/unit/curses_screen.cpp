@@ -11,24 +11,33 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 SCREEN* current = nullptr;
 std::FILE* out = nullptr;
 std::FILE* in = nullptr;
 int pauses = 0;
+std::function<void(int)> frame_hook;
 }
 
 // Takes the place of the C library's pause for the test programs.
 extern "C" int usleep(useconds_t)
 {
     ++pauses;
+    if (frame_hook)
+        frame_hook(pauses);
     return 0;
 }
 
 int frames_ended()
 {
     return pauses;
+}
+
+void on_frame_end(std::function<void(int frame)> hook)
+{
+    frame_hook = std::move(hook);
 }
 
 void reset_run_state()
@@ -43,6 +52,7 @@ void reset_run_state()
     forward_trail = SmokeTrail{};
     reverse_trail = SmokeTrail{};
     pauses = 0;
+    frame_hook = nullptr;
 }
 
 CursesScreen::CursesScreen(int lines, int cols)

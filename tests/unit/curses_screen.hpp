@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // A real curses screen of a chosen size on a null terminal, for drawing tests.
@@ -25,6 +26,10 @@ public:
 // How many frames have ended (end_frame's pause) since the last reset. The
 // tests replace the pause itself, so that nothing sleeps.
 int frames_ended();
+
+// Called as each frame ends, after its refresh, with frames_ended() so far, so
+// that a test can look at any frame of a whole scene. Cleared by a reset.
+void on_frame_end(std::function<void(int frame)> hook);
 
 // Every run flag and parameter back to its start-up value, both smoke trails
 // empty, the overlay's count and the frames ended at 0.
