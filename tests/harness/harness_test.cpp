@@ -81,7 +81,7 @@ TEST(Harness, ReportsAKillingSignal)
 TEST(Harness, KillsAProgramThatStopsMakingProgress)
 {
     RunSpec spec = probe({"frames=5", "hang=2"});
-    spec.timeout = std::chrono::milliseconds(500);
+    spec.timeout = std::chrono::milliseconds(1500);
     const auto r = show::run_show(spec);
     EXPECT_FALSE(r.completed);
     EXPECT_NE(r.error.find("no progress"), std::string::npos) << r.error;

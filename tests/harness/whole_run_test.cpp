@@ -1,12 +1,310 @@
+// Whole runs of the real railshow binary, frame by frame, on an emulated
+// terminal: run order and lengths, the random draws and the seed, the pause
+// after every frame, the train's first and last frames and its climb, the
+// passengers, and a clean terminal after every way the program can end.
+
 #include "show_run.hpp"
+
+#include "trains/long_train_pictures.hpp"
 
 #include <gtest/gtest.h>
 
-TEST(WholeRun, FlightRunsTheFullPass)
+#include <csignal>
+#include <map>
+
+namespace {
+
+using show::Frame;
+using show::Pos;
+using show::RunResult;
+using show::RunSpec;
+using show::Screen;
+
+int train_length(int car_count)
 {
-    show::RunSpec spec;
-    spec.args = {"-F"};
-    const auto r = show::run_show(spec);
-    ASSERT_TRUE(r.ok()) << r.summary();
-    EXPECT_EQ(r.frames, 80u + 88u * 10u + 516u - 4u);
+    return 88 * car_count + 516;
 }
+
+// The pass of the long train, in frames.
+int long_pass(int cols, int car_count)
+{
+    return cols + train_length(car_count) - 4;
+}
+
+// The train's top row in a flight at column x.
+int flight_top(int lines, int cols, int x)
+{
+    return lines + x / 7 - cols / 7 - 10;
+}
+
+// Row i, column j of the three engines and tenders at the front of the long
+// train (j < 246), drawn with engine picture p.
+char locomotive_cell(int p, int i, int j)
+{
+    const auto row = static_cast<std::size_t>(i);
+    j %= 82;
+    return j < 53 ? ENGINE_PICTURES[static_cast<std::size_t>(p)][row][static_cast<std::size_t>(j)]
+                  : TENDER_PICTURE[row][static_cast<std::size_t>(j - 53)];
+}
+
+// What every run must leave behind, however it ended.
+void expect_terminal_restored(const RunResult& r, int lines)
+{
+    EXPECT_TRUE(r.tty_restored()) << "echo or canonical input left off";
+    EXPECT_TRUE(!r.entered_alt_screen || r.left_alt_screen) << "left on the alternate screen";
+    if (r.frames > 0) {
+        EXPECT_EQ(r.cursor_leaving_alt_screen, (Pos{lines - 1, 0})) << "cursor not parked at the bottom left";
+    }
+}
+
+void expect_clean_run(const RunResult& r, const RunSpec& spec, int frame_delay)
+{
+    ASSERT_TRUE(r.ok()) << r.summary();
+    EXPECT_EQ(r.delays, std::vector<std::int64_t>{frame_delay}) << "every frame pauses for frame_delay";
+    EXPECT_EQ(r.drand48_calls, 3u);
+    ASSERT_TRUE(r.seeded);
+    EXPECT_EQ(r.seed[0], static_cast<unsigned short>(spec.time & 0xFFFF));
+    expect_terminal_restored(r, spec.rows);
+}
+
+// Keeps copies of the screen at chosen frames; the rest go by.
+struct Keep {
+    std::map<std::uint64_t, Screen> frames;
+    Screen last;
+
+    explicit Keep(std::initializer_list<std::uint64_t> wanted)
+    {
+        for (auto i : wanted)
+            frames[i];
+    }
+    show::FrameCallback callback()
+    {
+        return [this](const Frame& f) {
+            if (auto it = frames.find(f.index); it != frames.end())
+                it->second = f.screen;
+            last = f.screen;
+        };
+    }
+    const Screen& at(std::uint64_t i) const { return frames.at(i); }
+};
+
+std::string blanks(int rows, int cols)
+{
+    std::string out;
+    for (int r = 0; r < rows; ++r)
+        out += (r ? "\n" : "") + std::string(static_cast<std::size_t>(cols), ' ');
+    return out;
+}
+
+// ---------------------------------------------------------------- flight
+
+struct FlightCase {
+    int rows, cols;
+    double d1, d3;
+    std::int64_t time;
+    int car_count;
+    int frame_delay;
+};
+
+class FlightPass : public testing::TestWithParam<FlightCase> {};
+
+// Without a crossing the run is the pass alone: its length, its pause, and
+// its first frame (train column 0 in the last screen column) and last (no train).
+TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
+{
+    const FlightCase c = GetParam();
+    RunSpec spec;
+    spec.rows = c.rows;
+    spec.cols = c.cols;
+    spec.args = {"-F"};
+    spec.draws = {c.d1, 0.9, c.d3};
+    spec.time = c.time;
+    Keep keep{0};
+    const RunResult r = show::run_show(spec, keep.callback());
+    expect_clean_run(r, spec, c.frame_delay);
+    ASSERT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(c.cols, c.car_count)));
+
+    const int x = c.cols - 1;
+    const int top = flight_top(c.rows, c.cols, x);
+    const auto& engine = ENGINE_PICTURES[static_cast<std::size_t>((x + train_length(c.car_count)) % 6)];
+    std::string column;
+    for (int row = 0; row < c.rows; ++row) {
+        const int i = row - top;
+        column += (row ? "\n" : "") + std::string(1, i >= 0 && i < 11 ? engine[static_cast<std::size_t>(i)][0] : ' ');
+    }
+    const Screen& first = keep.at(0);
+    EXPECT_EQ(first.rows(0, c.rows, x, 1), column);
+    EXPECT_EQ(first.rows(0, c.rows, 0, x), blanks(c.rows, x));
+
+    EXPECT_TRUE(keep.last.blank()) << keep.last.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FlightPass,
+                         testing::Values(FlightCase{24, 80, 0.0, 0.5, 1700000000, 10, 25000},
+                                         FlightCase{24, 80, 0.99, 0.0, 0x7FFF1234, 29, 0},
+                                         FlightCase{15, 42, 0.5, 0.99999, 5, 20, 49999},
+                                         FlightCase{50, 200, 0.25, 0.2, 0xABCDE, 15, 10000}));
+
+// The train starts at the bottom and climbs one row every 7 columns, 13
+// columns around x = 0, until it leaves through the top.
+TEST(FlightClimb, TopRowFollowsTheColumn)
+{
+    RunSpec spec;
+    spec.args = {"-F"};
+    struct Case {
+        int x, top;
+    };
+    const Case cases[] = {{79, 14}, {77, 14}, {76, 13}, {6, 3}, {0, 3}, {-6, 3}, {-7, 2}, {-21, 0}, {-28, -1}};
+    Keep keep{};
+    for (const Case& c : cases)
+        keep.frames[static_cast<std::uint64_t>(79 - c.x)];
+    const RunResult r = show::run_show(spec, keep.callback());
+    ASSERT_TRUE(r.ok()) << r.summary();
+    for (const Case& c : cases) {
+        ASSERT_EQ(flight_top(24, 80, c.x), c.top);
+        const Screen& s = keep.at(static_cast<std::uint64_t>(79 - c.x));
+        // Nothing but smoke rises above the train and nothing stays below it,
+        // so the lowest row drawn is the lowest the train paints there.
+        const int p = (c.x + train_length(10)) % 6;
+        int lowest = -1;
+        for (int i = 0; i < 11; ++i)
+            for (int col = std::max(0, c.x); col < 80; ++col)
+                if (locomotive_cell(p, i, col - c.x) != ' ')
+                    lowest = i;
+        ASSERT_GE(lowest, 0);
+        EXPECT_EQ(s.last_nonblank_row() - lowest, c.top) << "x = " << c.x << "\n" << s.text();
+    }
+}
+
+// ---------------------------------------------------------------- passengers
+
+// The two cab windows of engine 1 are at x + 43 and x + 47, on the train's
+// rows 2 and 3; a figure calls "Help!" with raised arms while its column / 12
+// is even and shows only its head while it is odd, and the later figure
+// covers the earlier one.
+TEST(Passengers, WaveFromTheCabWindows)
+{
+    RunSpec spec;
+    spec.args = {"-a"};
+    const int top = 24 / 2 - 5;
+    const int closing = 117;
+    struct Case {
+        int x;
+        int col;
+        std::string upper, lower;  // from col, "?" where the train's window shows
+    };
+    const Case cases[] = {
+        {5, 48, "HelpHelp!", "\\O/?\\O/"},  // columns 48 and 52: both calling
+        {17, 60, "???????", "(O)?(O)"},       // columns 60 and 64: both heads only
+        {25, 68, "????Help!", "(O)?\\O/"},    // column 68 a head, 72 calling
+        {-44, 0, "???Help!", "???\\O/"},      // column -1 is left out whole; column 3 calls
+    };
+    Keep keep{};
+    for (const Case& c : cases)
+        keep.frames[static_cast<std::uint64_t>(closing + 79 - c.x)];
+    const RunResult r = show::run_show(spec, keep.callback());
+    ASSERT_TRUE(r.ok()) << r.summary();
+    for (const Case& c : cases) {
+        const Screen& s = keep.at(static_cast<std::uint64_t>(closing + 79 - c.x));
+        // Rows 0-6 of the engine are the same in every picture.
+        auto expected = [&](std::string text, int picture_row) {
+            for (std::size_t k = 0; k < text.size(); ++k)
+                if (text[k] == '?')
+                    text[k] = locomotive_cell(0, picture_row, c.col + static_cast<int>(k) - c.x);
+            return text;
+        };
+        EXPECT_EQ(s.rows(top + 2, 1, c.col, static_cast<int>(c.upper.size())), expected(c.upper, 2))
+            << "x = " << c.x << "\n" << s.text();
+        EXPECT_EQ(s.rows(top + 3, 1, c.col, static_cast<int>(c.lower.size())), expected(c.lower, 3))
+            << "x = " << c.x << "\n" << s.text();
+    }
+}
+
+// ---------------------------------------------------------------- run order
+
+struct OrderCase {
+    const char* name;
+    std::vector<std::string> args;
+    double d2;
+    bool return_pass;
+};
+
+class RunOrder : public testing::TestWithParam<OrderCase> {};
+
+// Closing scene, first pass, the return pass only for the long train when
+// return_chance > 0.5 (strictly), opening scene.
+TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
+{
+    const OrderCase c = GetParam();
+    RunSpec spec;
+    spec.args = c.args;
+    spec.draws = {0.0, c.d2, 0.1};
+    const RunResult r = show::run_show(spec);
+    expect_clean_run(r, spec, 5000);
+    const bool short_train = !c.args.empty() && c.args[0].find('l') != std::string::npos;
+    std::uint64_t frames = 117 + (short_train ? 80 + 84 : long_pass(80, 10)) + 117;
+    if (c.return_pass)
+        frames += 64 + 80 + train_length(10) + 1;
+    EXPECT_EQ(r.frames, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunOrder,
+                         testing::Values(OrderCase{"NoReturn", {}, 0.25, false},
+                                         OrderCase{"ReturnChanceExactlyHalf", {}, 0.5, false},
+                                         OrderCase{"Return", {}, 0.75, true},
+                                         OrderCase{"ShortTrainNeverReturns", {"-l"}, 0.75, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- robustness
+
+// The interrupt and suspend keys do nothing during the show.
+TEST(Signals, InterruptAndSuspendAreIgnored)
+{
+    RunSpec spec;
+    spec.args = {"-F"};
+    spec.actions = {show::Action::send_signal(10, SIGINT), show::Action::send_signal(20, SIGTSTP)};
+    const RunResult r = show::run_show(spec);
+    expect_clean_run(r, spec, 0);
+    EXPECT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(80, 10)));
+}
+
+// A terminal that changes size mid-run: the show keeps the width it started
+// with, runs its frames to the end and reads nothing outside its image.
+TEST(Resize, TheShowRunsOnWhenTheTerminalChangesSize)
+{
+    struct Case {
+        int rows, cols;
+    };
+    for (const Case c : {Case{12, 30}, Case{40, 200}}) {
+        RunSpec spec;
+        spec.draws = {0.0, 0.75, 0.0};
+        spec.actions = {show::Action::resize_to(200, c.rows, c.cols), show::Action::resize_to(2000, 24, 80)};
+        const RunResult r = show::run_show(spec);
+        ASSERT_TRUE(r.ok()) << c.rows << "x" << c.cols << ": " << r.summary();
+        EXPECT_EQ(r.frames, 117u + static_cast<std::uint64_t>(long_pass(80, 10)) + 64 + 80 + static_cast<std::uint64_t>(train_length(10)) + 1 + 117);
+        expect_terminal_restored(r, 24);
+    }
+}
+
+// Without storage for the train's image the program gives up before the show:
+// one line of explanation, a non-zero status, and the terminal as it was.
+TEST(ImageStorage, ProgramStopsCleanlyWhenItCannotBeObtained)
+{
+    for (const double d1 : {0.0, 0.99}) {
+        const int car_count = 10 + static_cast<int>(20 * d1);
+        RunSpec spec;
+        spec.draws = {d1, 0.0, 0.0};
+        spec.fail_alloc = static_cast<std::size_t>(66 * (80 + 88 * car_count + 247));
+        const RunResult r = show::run_show(spec);
+        ASSERT_TRUE(r.completed) << r.summary();
+        EXPECT_TRUE(r.exited);
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_EQ(r.frames, 0u);
+        EXPECT_TRUE(show::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;
+        ASSERT_FALSE(r.stderr_text.empty());
+        EXPECT_EQ(r.stderr_text.find('\n'), r.stderr_text.size() - 1) << "not one line: " << r.stderr_text;
+        expect_terminal_restored(r, 24);
+    }
+}
+
+} // namespace
