@@ -228,11 +228,11 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return out;
 }
 
-// libvterm behind a grid that is refreshed only where the emulator reports
-// damage: a pass frame changes a dozen rows, not the whole screen.
+// libvterm behind a grid that follows the emulator's damage reports cell by
+// cell: a pass frame changes a few hundred cells, not the whole screen.
 class Emulator {
 public:
-    Emulator(int rows, int cols, int master) : master_(master), screen_(rows, cols), dirty_(static_cast<std::size_t>(rows))
+    Emulator(int rows, int cols, int master) : master_(master), screen_(rows, cols)
     {
         vt_ = vterm_new(rows, cols);
         vterm_set_utf8(vt_, 1);
@@ -243,9 +243,11 @@ public:
             &Emulator::on_damage, nullptr, nullptr, &Emulator::on_termprop, nullptr, &Emulator::on_resize, nullptr, nullptr,
         };
         vterm_screen_set_callbacks(vscreen_, &callbacks, this);
+        // Damage is reported at once, cell by cell, with the cells already changed.
+        vterm_screen_set_damage_merge(vscreen_, VTERM_DAMAGE_CELL);
         vterm_screen_enable_altscreen(vscreen_, 1);
         vterm_screen_reset(vscreen_, 1);
-        mark_all();
+        full_refresh_ = true;
         refresh();
     }
     Emulator(const Emulator&) = delete;
@@ -257,7 +259,6 @@ public:
         if (size == 0)
             return;
         vterm_input_write(vt_, bytes, size);
-        vterm_screen_flush_damage(vscreen_);
         refresh();
     }
 
@@ -273,21 +274,11 @@ public:
     std::optional<Pos> cursor_leaving_alt() const { return cursor_leaving_alt_; }
 
 private:
-    struct Span {
-        int first = 0, end = 0;  // columns [first, end); empty when first >= end
-    };
-
     static int on_damage(VTermRect rect, void* user)
     {
         auto* self = static_cast<Emulator*>(user);
-        const int rows = self->screen_.height();
-        for (int r = std::max(0, rect.start_row); r < std::min(rows, rect.end_row); ++r) {
-            Span& s = self->dirty_[static_cast<std::size_t>(r)];
-            if (s.first >= s.end)
-                s = {rect.start_col, rect.end_col};
-            else
-                s = {std::min(s.first, rect.start_col), std::max(s.end, rect.end_col)};
-        }
+        if (!self->full_refresh_)
+            self->copy(rect);
         return 1;
     }
 
@@ -305,7 +296,7 @@ private:
                 self->cursor_leaving_alt_ = Pos{pos.row, pos.col};
                 self->left_alt_ = true;
             }
-            self->mark_all();
+            self->full_refresh_ = true;
         }
         return 1;
     }
@@ -314,8 +305,7 @@ private:
     {
         auto* self = static_cast<Emulator*>(user);
         self->screen_.resize(rows, cols);
-        self->dirty_.assign(static_cast<std::size_t>(rows), Span{});
-        self->mark_all();
+        self->full_refresh_ = true;
         return 1;
     }
 
@@ -332,19 +322,13 @@ private:
         }
     }
 
-    void mark_all()
-    {
-        for (auto& s : dirty_)
-            s = {0, screen_.width()};
-    }
-
-    void refresh()
+    void copy(VTermRect rect)
     {
         VTermScreenCell cell;
-        const int width = screen_.width();
-        for (int r = 0; r < screen_.height(); ++r) {
-            Span& s = dirty_[static_cast<std::size_t>(r)];
-            for (int c = std::max(0, s.first); c < std::min(width, s.end); ++c) {
+        const int rows = std::min(rect.end_row, screen_.height());
+        const int cols = std::min(rect.end_col, screen_.width());
+        for (int r = std::max(0, rect.start_row); r < rows; ++r) {
+            for (int c = std::max(0, rect.start_col); c < cols; ++c) {
                 char shown = ' ';
                 if (vterm_screen_get_cell(vscreen_, VTermPos{r, c}, &cell)) {
                     const std::uint32_t ch = cell.chars[0];
@@ -352,7 +336,14 @@ private:
                 }
                 screen_.set_cell(r, c, shown);
             }
-            s = {};
+        }
+    }
+
+    void refresh()
+    {
+        if (full_refresh_) {
+            full_refresh_ = false;
+            copy(VTermRect{0, screen_.height(), 0, screen_.width()});
         }
         VTermPos pos;
         vterm_state_get_cursorpos(state_, &pos);
@@ -364,7 +355,7 @@ private:
     VTermScreen* vscreen_ = nullptr;
     VTermState* state_ = nullptr;
     Screen screen_;
-    std::vector<Span> dirty_;
+    bool full_refresh_ = false;
     bool entered_alt_ = false;
     bool left_alt_ = false;
     std::optional<Pos> cursor_leaving_alt_;
