@@ -67,7 +67,7 @@ TEST(Harness, ActsBetweenFrames)
     EXPECT_EQ(typed, (std::vector<std::string>{"  ", "  ", "  ", "xy"}));
 }
 
-TEST(Harness, ReportsAKillingSignal)
+TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
 {
     RunSpec spec = probe({"frames=5"});
     spec.actions = {Action::send_signal(1, SIGUSR1)};
@@ -76,6 +76,8 @@ TEST(Harness, ReportsAKillingSignal)
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.term_signal, SIGUSR1);
     EXPECT_EQ(r.frames, 2u);
+    EXPECT_FALSE(r.tty_restored()) << "curses had no chance to restore echo";
+    EXPECT_FALSE(r.left_alt_screen);
 }
 
 TEST(Harness, KillsAProgramThatStopsMakingProgress)

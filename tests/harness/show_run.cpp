@@ -494,6 +494,17 @@ RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
         kill_and_reap(pid, status);
         reaped = true;
     };
+    // A callback that throws must not leave the program waiting for ever.
+    struct Reaper {
+        pid_t pid;
+        const bool& reaped;
+        ~Reaper()
+        {
+            int ignored = 0;
+            if (!reaped)
+                kill_and_reap(pid, ignored);
+        }
+    } reaper{pid, reaped};
 
     for (;;) {
         if (msg_ready && msg.kind == RAILSHOW_MSG_FRAME) {
@@ -619,8 +630,10 @@ RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
         const auto deadline = std::chrono::steady_clock::now() + spec.timeout;
         for (;;) {
             const pid_t w = ::waitpid(pid, &status, WNOHANG);
-            if (w == pid || (w < 0 && errno != EINTR))
+            if (w == pid || (w < 0 && errno != EINTR)) {
+                reaped = true;
                 break;
+            }
             if (std::chrono::steady_clock::now() > deadline) {
                 fail("the program closed its terminal but did not exit");
                 break;

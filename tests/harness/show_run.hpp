@@ -4,6 +4,18 @@
 // the test library preloaded, and shows the callback the emulated screen
 // after every frame. The program waits in its frame pause until the callback
 // has returned, so every frame is seen exactly once, whole.
+//
+//   show::RunSpec spec;
+//   spec.args = {"-F"};
+//   spec.draws = {0.0, 0.9, 0.5};  // 10 cars, no return, 25000 us per frame
+//   show::Screen first;
+//   const auto r = show::run_show(spec, [&](const show::Frame& f) {
+//       if (f.index == 0)
+//           first = f.screen;
+//   });
+//   ASSERT_TRUE(r.ok()) << r.summary();
+//
+// The callback should copy only the frames it needs: long runs have thousands.
 
 #include <array>
 #include <chrono>
