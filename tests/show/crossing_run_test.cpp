@@ -1,0 +1,92 @@
+// Whole runs held against the crossing's rules in every frame: the post, the
+// gate picture of each scene phase, the lowered arm in front of the passing
+// train, and the lamps and arrow blinking by their count. A flying run draws
+// no crossing at all.
+
+#include "show_model.hpp"
+
+#include "crossing/crossing_pictures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using show_model::Stage;
+
+struct CrossingCase {
+    const char* name;
+    int rows, cols;
+    std::vector<std::string> args;
+    double return_chance;
+    friend void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CrossingRun : public testing::TestWithParam<CrossingCase> {};
+
+// Every cell the crossing drew last, in every frame of every scene and pass.
+// The lamps are read once more on their own: through a pass they blink by
+// the overlay's count, which the scenes leave alone and the return pass
+// takes on from where the first pass stopped.
+TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
+{
+    const CrossingCase& c = GetParam();
+    const auto setup = show_model::small_run(c.rows, c.cols, c.args, c.return_chance);
+    const bool short_train = show_model::flags_of(c.args).short_train;
+    const int first_pass = short_train ? c.cols + 84 : c.cols + (88 * 10 + 516) - 4;
+    const int col = 3 * c.cols / 10;
+    const int top = c.rows / 2 - (short_train ? 7 : 5);
+
+    std::string lamp_fault;
+    std::size_t pass_frames = 0;
+    const show_model::Checked r = show_model::run_checked(
+        setup, show_model::crossing | show_model::untouched, [&](const show::Frame& frame, const show_model::Show& m) {
+            const show_model::Step& s = m.step();
+            if (s.stage != Stage::pass && s.stage != Stage::return_pass)
+                return;
+            ++pass_frames;
+            const int count = s.k + (s.stage == Stage::return_pass ? first_pass : 0);
+            const bool second_half = count % 20 >= 10;
+            const int dir = s.stage == Stage::return_pass ? 1 : 0;
+            const std::string want = std::string(second_half ? LAMP_DARK : LAMP_LIT) + "  " +
+                                     std::string(second_half ? LAMP_LIT : LAMP_DARK) + "\n" +
+                                     std::string(second_half ? ARROWS[static_cast<std::size_t>(dir)] : ARROW_NONE);
+            std::string shown = frame.screen.rows(top + 4, 2, col + 1, 4);
+            shown[1] = shown[2] = ' ';  // the pole between the lamps
+            if (shown != want && lamp_fault.empty())
+                lamp_fault = "frame " + std::to_string(frame.index) + ", " + show_model::describe(s) +
+                             ": lamps of count " + std::to_string(count) + " should read\n" + want + "\nnot\n" + shown;
+        });
+    ASSERT_TRUE(r.run.ok()) << r.run.summary();
+    EXPECT_EQ(r.run.frames, r.model_frames);
+    EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
+    EXPECT_TRUE(lamp_fault.empty()) << lamp_fault;
+    const int return_pass = c.return_chance > 0.5 && !short_train ? c.cols + (88 * 10 + 516) + 1 : 0;
+    EXPECT_EQ(pass_frames, static_cast<std::size_t>(first_pass + return_pass));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CrossingRun,
+    testing::Values(CrossingCase{"LongWithReturn", 24, 80, {}, 0.75},
+                    CrossingCase{"ShortWithPassengers", 24, 80, {"-al"}, 0.75},
+                    // The gate is cut at the right edge; the crossing's top
+                    // rows lie above the screen for the short train.
+                    CrossingCase{"NarrowLong", 17, 32, {}, 0.0},
+                    CrossingCase{"NarrowShort", 17, 32, {"-l"}, 0.0},
+                    CrossingCase{"LowShort", 11, 40, {"-l"}, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A flying run is the pass alone and has no crossing: every cell of every
+// frame is the train's, its smoke's, or blank.
+TEST(FlightRun, DrawsNoCrossingCell)
+{
+    for (const char* arg : {"-F", "-lF"}) {
+        const auto setup = show_model::small_run(24, 80, {arg}, 0.75);
+        const show_model::Checked r = show_model::run_checked(setup, show_model::everything);
+        ASSERT_TRUE(r.run.ok()) << arg << ": " << r.run.summary();
+        const int pass = arg == std::string("-F") ? 80 + (88 * 10 + 516) - 4 : 80 + 84;
+        EXPECT_EQ(r.run.frames, static_cast<std::uint64_t>(pass)) << arg;
+        EXPECT_EQ(r.bad_frames, 0u) << arg << ": " << r.first_fault;
+    }
+}
+
+} // namespace

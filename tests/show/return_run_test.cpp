@@ -1,0 +1,195 @@
+// Whole runs around the return train: when it comes, how long the run then
+// lasts, the arrow turning round in the interlude, the long train shown
+// mirrored with its numbers still reading left to right, and its smoke where
+// a step-by-step model of the mirrored trail puts it.
+
+#include "show_model.hpp"
+
+#include "crossing/crossing_pictures.hpp"
+#include "trains/long_train_pictures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using show_model::Stage;
+
+constexpr int CARS = 10;
+constexpr int TRAIN_LENGTH = 88 * CARS + 516;
+constexpr int TRAIN_WIDTH = 88 * CARS + 247;
+
+struct ChanceCase {
+    const char* name;
+    std::vector<std::string> args;
+    double return_chance;
+    bool returns;
+    friend void PrintTo(const ChanceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReturnChance : public testing::TestWithParam<ChanceCase> {};
+
+// The return pass comes only after the long train on the ground, and only
+// when return_chance is strictly above one half.
+TEST_P(ReturnChance, DecidesTheReturnPass)
+{
+    const ChanceCase& c = GetParam();
+    const int cols = 80;
+    const show::RunResult r = show::run_show(show_model::small_run(24, cols, c.args, c.return_chance));
+    ASSERT_TRUE(r.ok()) << r.summary();
+    const show_model::Flags flags = show_model::flags_of(c.args);
+    std::uint64_t frames = flags.short_train ? cols + 84 : cols + TRAIN_LENGTH - 4;
+    if (!flags.flight)
+        frames += 117 + 117;
+    if (c.returns)
+        frames += 64 + (cols + TRAIN_LENGTH + 1);
+    EXPECT_EQ(r.frames, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReturnChance,
+                         testing::Values(ChanceCase{"ExactlyHalf", {}, 0.5, false},
+                                         ChanceCase{"JustAboveHalf", {}, 0.51, true},
+                                         ChanceCase{"ShortTrain", {"-l"}, 0.99, false},
+                                         ChanceCase{"Flight", {"-F"}, 0.99, false},
+                                         ChanceCase{"ShortFlight", {"-lF"}, 0.99, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+char mirror(char c)
+{
+    switch (c) {
+    case '(': return ')';
+    case ')': return '(';
+    case '[': return ']';
+    case ']': return '[';
+    case '/': return '\\';
+    case '\\': return '/';
+    default: return c;
+    }
+}
+
+// Row i of the long train line with engine picture p, without car numbers:
+// what the first train shows, read from its front.
+std::string train_line(std::size_t p, std::size_t i)
+{
+    std::string line;
+    for (int e = 0; e < 3; ++e)
+        line += std::string(ENGINE_PICTURES[p][i].substr(0, 53)) + std::string(TENDER_PICTURE[i]);
+    for (int k = 1; k < CARS; ++k)
+        line += CAR_PICTURE[i];
+    return line + std::string(TAIL_CAR_PICTURE[i]);
+}
+
+// The return train at x, row i, as the first train's line seen in a mirror:
+// train column j at screen column x - j, each character mirrored. The car
+// numbers are not mirrored: each keeps its two cells, the number cell of the
+// car, and reads left to right from the one further left.
+std::string mirrored_row(int cols, int x, std::size_t i)
+{
+    static constexpr int ENGINE_AT[6] = {0, 5, 4, 3, 2, 1};  // picture shown, by (x + train_length) mod 6
+    const std::string line = train_line(static_cast<std::size_t>(ENGINE_AT[(x + TRAIN_LENGTH) % 6]), i);
+    std::string row(static_cast<std::size_t>(cols), '?');  // '?': not the train's
+    for (int c = 0; c < cols; ++c) {
+        const int j = x - c;
+        if (j >= 0 && j < TRAIN_WIDTH)
+            row[static_cast<std::size_t>(c)] = mirror(line[static_cast<std::size_t>(j)]);
+    }
+    if (i == 3) {
+        for (int k = 1; k <= CARS; ++k) {
+            const std::string digits = std::to_string(k);
+            const int first = x - (246 + 88 * (k - 1) + 9);  // the car's column 9, mirrored
+            for (std::size_t d = 0; d < digits.size(); ++d) {
+                const int c = first + static_cast<int>(d);
+                if (c >= 0 && c < cols)
+                    row[static_cast<std::size_t>(c)] = digits[d];
+            }
+        }
+    }
+    return row;
+}
+
+struct Size {
+    int rows, cols;
+    friend void PrintTo(const Size& s, std::ostream* os) { *os << s.rows << "x" << s.cols; }
+};
+
+class ReturnPass : public testing::TestWithParam<Size> {};
+
+TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
+{
+    const Size size = GetParam();
+    const int cols = size.cols;
+    const auto setup = show_model::small_run(size.rows, cols, {}, 0.51);
+    const int top = size.rows / 2 - 5;
+    const int crossing_col = 3 * cols / 10;
+
+    // Two frames in mid-pass: the first car's number, then the tail car's
+    // two-digit number, in the middle of the screen.
+    const int mid = cols / 2;
+    const int x_first_car = mid + 255, x_tail_car = mid + 88 * CARS + 167;
+    std::vector<std::string> mirror_faults;
+    std::vector<std::string> numbers;
+
+    std::string arrow_fault;
+    std::vector<std::string> arrows;  // in frame 10 of interlude phases 2 and 3 and of the opening
+    std::size_t frames_with_reverse_puffs = 0;
+
+    auto watch = [&](const show::Frame& frame, const show_model::Show& m) {
+        const show_model::Step& s = m.step();
+        const show::Screen& screen = frame.screen;
+
+        // The arrow: "<-- " until the interlude's third phase, " -->" from then on.
+        const bool turned = s.stage == Stage::return_pass || s.stage == Stage::opening ||
+                            (s.stage == Stage::interlude && s.phase >= 3);
+        const std::string shown = screen.rows(top + 5, 1, crossing_col + 1, 4);
+        if (shown != ARROW_NONE && shown != ARROWS[turned ? 1 : 0] && arrow_fault.empty())
+            arrow_fault = "frame " + std::to_string(frame.index) + ", " + show_model::describe(s) + ": arrow row '" + shown + "'";
+        if (s.f == 10 && ((s.stage == Stage::interlude && (s.phase == 2 || s.phase == 3)) ||
+                          (s.stage == Stage::opening && s.phase == 1)))
+            arrows.push_back(shown);
+
+        if (s.stage != Stage::return_pass)
+            return;
+        bool puffs = false;
+        for (int r = 0; r < top; ++r)
+            for (int c = 0; c < cols; ++c)
+                puffs |= m.owner(r, c) == show_model::smoke && m.cell(r, c) != ' ';
+        frames_with_reverse_puffs += puffs;
+
+        if (s.x != x_first_car && s.x != x_tail_car)
+            return;
+        for (std::size_t i = 0; i < 11; ++i) {
+            const int row = top + static_cast<int>(i);
+            if (row < 0 || row >= size.rows)
+                continue;
+            std::string want = mirrored_row(cols, s.x, i);
+            std::string got = screen.line(row);
+            // The crossing stands in front of the train.
+            for (int c = 0; c < cols; ++c)
+                if (m.owner(row, c) == show_model::crossing)
+                    want[static_cast<std::size_t>(c)] = got[static_cast<std::size_t>(c)] = '#';
+            if (got != want)
+                mirror_faults.push_back("x = " + std::to_string(s.x) + ", row " + std::to_string(i) + ":\n  shown |" +
+                                        got + "|\n  want  |" + want + "|");
+        }
+        numbers.push_back(screen.rows(top + 3, 1, mid, 2));
+    };
+
+    const show_model::Checked r =
+        show_model::run_checked(setup, show_model::train | show_model::smoke | show_model::untouched, watch);
+    ASSERT_TRUE(r.run.ok()) << r.run.summary();
+    EXPECT_EQ(r.run.frames, static_cast<std::uint64_t>(117 + (cols + TRAIN_LENGTH - 4) + 64 + (cols + TRAIN_LENGTH + 1) + 117));
+    EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
+
+    EXPECT_TRUE(arrow_fault.empty()) << arrow_fault;
+    EXPECT_EQ(arrows, (std::vector<std::string>{"<-- ", " -->", " -->"}));
+
+    for (const std::string& fault : mirror_faults)
+        ADD_FAILURE() << fault;
+    // "1 " with the car's blank beside it, then "10".
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1 ", "10"}));
+    EXPECT_GT(frames_with_reverse_puffs, 20u) << "the mirrored trail should come into sight";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReturnPass, testing::Values(Size{24, 80}, Size{17, 32}),
+                         [](const auto& info) { return std::to_string(info.param.rows) + "x" + std::to_string(info.param.cols); });
+
+} // namespace

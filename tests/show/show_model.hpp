@@ -1,0 +1,128 @@
+#pragma once
+
+// A model of what a whole run shows, frame by frame: every train, puff and
+// crossing piece placed by the drawing rules onto a grid of the screen's
+// size, kept in step with the real run so that a test can hold each frame
+// against what the rules put in its cells. It takes the pictures from the
+// program's tables but none of its drawing code: the trail, the placement
+// and the run order are worked out here afresh.
+
+#include "show_run.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace show_model {
+
+// Who drew a cell last: tests check the cells of the part they are about.
+enum Owner : std::uint8_t {
+    untouched = 1,  // nothing has drawn there yet
+    train = 2,      // a train row, a car number or a passenger
+    smoke = 4,      // a puff or its eraser
+    crossing = 8,   // the post, a gate, a lamp or the arrow row
+};
+inline constexpr std::uint8_t everything = untouched | train | smoke | crossing;
+
+struct Flags {
+    bool passengers = false;
+    bool short_train = false;
+    bool flight = false;
+};
+
+// The run flags that a command line's option letters set.
+Flags flags_of(const std::vector<std::string>& args);
+
+enum class Stage { closing, pass, interlude, return_pass, opening };
+
+// Which frame of the run a model frame is.
+struct Step {
+    Stage stage = Stage::closing;
+    int phase = 0;  // scenes: 1, 2, ...; passes: 0
+    int f = 0;      // scenes: the frame within the phase
+    int x = 0;      // passes: the train's reference column
+    int k = 0;      // the frame within its scene or pass, from 0
+};
+
+std::string describe(const Step& s);
+
+class Show {
+public:
+    Show(int lines, int cols, Flags flags, int car_count, double return_chance);
+
+    int lines() const { return lines_; }
+    int cols() const { return cols_; }
+    int train_length() const { return 88 * car_count_ + 516; }
+    int crossing_col() const { return 3 * cols_ / 10; }
+    int crossing_top() const { return lines_ / 2 - (flags_.short_train ? 7 : 5); }
+
+    // The run's frames, in order.
+    const std::vector<Step>& steps() const { return steps_; }
+    // Draws the next frame; false when the run has no frame left.
+    bool next();
+    // The frame drawn last, from 0.
+    std::size_t index() const { return next_ - 1; }
+    const Step& step() const { return steps_.at(index()); }
+
+    char cell(int row, int col) const { return cells_[at(row, col)]; }
+    Owner owner(int row, int col) const { return owners_[at(row, col)]; }
+    std::string row_text(int row) const { return std::string(cells_.data() + at(row, 0), static_cast<std::size_t>(cols_)); }
+    int overlay_count() const { return overlay_counter_; }
+    int arrow_dir() const { return arrow_dir_; }
+
+private:
+    struct Puff {
+        int row, col, step, kind;
+    };
+
+    std::size_t at(int row, int col) const { return static_cast<std::size_t>(row * cols_ + col); }
+    void put(int row, int col, char c, Owner who);
+    void clipped(int row, int col, std::string_view text, Owner who);
+    void mirrored(int row, int col, std::string_view text, Owner who);
+    void figure(int row, int col);
+    void trail(std::vector<Puff>& puffs, int row, int col, bool reverse);
+
+    void long_train(int x);
+    void short_train(int x);
+    void return_train(int x);
+    void overlay();
+    void lamps(int f);
+    void scene(int gate, int f, bool blinking);
+
+    int lines_, cols_;
+    Flags flags_;
+    int car_count_;
+    std::vector<std::string> line_;  // the long train line, by wheel position and row
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    std::vector<char> cells_;
+    std::vector<Owner> owners_;
+    std::vector<Puff> forward_, reverse_;
+    int overlay_counter_ = 0;
+    int arrow_dir_ = 0;
+};
+
+// A run of car_count 10 (d1 = 0) with no pause, on a terminal of the given
+// size. The terminal type has no "repeat character" capability: libvterm
+// 0.1.4 leaves a wrap pending after a repeat that stops one short of the
+// last column, so the next character would show on the next row.
+show::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance = 0.0);
+
+// The result of running the real program beside the model.
+struct Checked {
+    show::RunResult run;
+    std::size_t model_frames = 0;
+    std::size_t bad_frames = 0;  // frames with a checked cell unlike the model's
+    std::size_t cells_checked = 0;
+    std::string first_fault;     // the first of them, told in full
+};
+
+// Runs setup beside a model of the same run and compares, after every frame,
+// the cells whose owner is in mask. The callback, when given, sees each frame
+// with the model drawn to the same point.
+using Watch = std::function<void(const show::Frame&, const Show&)>;
+Checked run_checked(const show::RunSpec& setup, std::uint8_t mask, const Watch& watch = {});
+
+} // namespace show_model
