@@ -10,7 +10,6 @@
 
 namespace {
 
-using show_model::Owner;
 
 struct SmokeCase {
     const char* name;
