@@ -10,7 +10,6 @@
 
 namespace {
 
-
 struct SmokeCase {
     const char* name;
     int rows, cols;
