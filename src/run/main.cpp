@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <unistd.h>
+// Last: it defines a macro for every terminal capability.
+#include <term.h>
+
 namespace {
 
 void draw_run_parameters()
@@ -39,6 +43,35 @@ void draw_run_parameters()
     return_chance = drand48();
     frame_delay = static_cast<int>(50000.0 * drand48());
     train_length = 88 * car_count + 516;
+}
+
+// A terminal that curses cannot drive, or that cannot put its cursor where a
+// picture goes, would only get a garbled show: say why in one line and leave
+// the terminal untouched.
+bool terminal_can_show()
+{
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        std::fputs("railshow: TERM is not set, so the type of terminal is unknown\n", stderr);
+        return false;
+    }
+    int found = 0;
+    const bool described = setupterm(nullptr, STDOUT_FILENO, &found) == OK;
+    if (!described && found != 1) {
+        std::fprintf(stderr, "railshow: unknown terminal type \"%s\"\n", term);
+        return false;
+    }
+    bool addressable = false;
+    if (described) {
+        const char* move = tigetstr("cup");
+        addressable = move != nullptr && move != reinterpret_cast<const char*>(-1);
+        del_curterm(cur_term);
+    }
+    if (!addressable) {
+        std::fprintf(stderr, "railshow: the terminal type \"%s\" cannot move its cursor\n", term);
+        return false;
+    }
+    return true;
 }
 
 void first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
@@ -70,6 +103,8 @@ int main(int argc, char** argv)
 
     draw_run_parameters();
 
+    if (!terminal_can_show())
+        return EXIT_FAILURE;
     initscr();
     noecho();
     leaveok(stdscr, TRUE);
