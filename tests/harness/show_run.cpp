@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -228,6 +229,68 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return out;
 }
 
+// Expands "repeat the last character" (CSI n b) before the emulator sees it.
+// libvterm 0.1.4 mishandles a repeat that ends one column short of the right
+// margin: it leaves a wrap pending, so the next character lands on the row
+// below, where a real terminal puts it in the last column. curses sends such
+// repeats for xterm-256color, the terminal type most users have.
+class RepeatExpander {
+public:
+    // Appends the bytes to out with every repeat written out in full.
+    void filter(const char* bytes, std::size_t size, std::string& out)
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = bytes[i];
+            switch (state_) {
+            case State::ground:
+                if (c == '\x1b') {
+                    state_ = State::escape;
+                    continue;
+                }
+                if (c >= 0x20 && c < 0x7f)
+                    last_ = c;
+                out += c;
+                break;
+            case State::escape:
+                if (c == '[') {
+                    state_ = State::csi;
+                    csi_.clear();
+                    continue;
+                }
+                out += '\x1b';
+                out += c;
+                // ESC, intermediates, a final byte: nothing here is printed.
+                state_ = (c >= 0x20 && c <= 0x2f) ? State::escape_intermediate : State::ground;
+                break;
+            case State::escape_intermediate:
+                out += c;
+                if (!(c >= 0x20 && c <= 0x2f))
+                    state_ = State::ground;
+                break;
+            case State::csi:
+                csi_ += c;
+                if (c >= 0x40 && c <= 0x7e) {
+                    state_ = State::ground;
+                    if (c == 'b' && csi_.find_first_not_of("0123456789") == csi_.size() - 1) {
+                        const int n = csi_.size() > 1 ? std::atoi(csi_.c_str()) : 1;
+                        out.append(static_cast<std::size_t>(std::max(n, 1)), last_);
+                    } else {
+                        out += "\x1b[";
+                        out += csi_;
+                    }
+                }
+                break;
+            }
+        }
+    }
+
+private:
+    enum class State { ground, escape, escape_intermediate, csi };
+    State state_ = State::ground;
+    char last_ = ' ';
+    std::string csi_;
+};
+
 // libvterm behind a grid that follows the emulator's damage reports cell by
 // cell: a pass frame changes a few hundred cells, not the whole screen.
 class Emulator {
@@ -258,7 +321,9 @@ public:
     {
         if (size == 0)
             return;
-        vterm_input_write(vt_, bytes, size);
+        expanded_.clear();
+        repeats_.filter(bytes, size, expanded_);
+        vterm_input_write(vt_, expanded_.data(), expanded_.size());
         refresh();
     }
 
@@ -352,6 +417,8 @@ private:
 
     int master_;
     VTerm* vt_ = nullptr;
+    RepeatExpander repeats_;
+    std::string expanded_;
     VTermScreen* vscreen_ = nullptr;
     VTermState* state_ = nullptr;
     Screen screen_;

@@ -369,7 +369,6 @@ show::RunSpec small_run(int rows, int cols, std::vector<std::string> args, doubl
     setup.cols = cols;
     setup.args = std::move(args);
     setup.draws = {0.0, return_chance, 0.0};
-    setup.term = "screen-256color";
     return setup;
 }
 

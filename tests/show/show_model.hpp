@@ -105,9 +105,7 @@ private:
 };
 
 // A run of car_count 10 (d1 = 0) with no pause, on a terminal of the given
-// size. The terminal type has no "repeat character" capability: libvterm
-// 0.1.4 leaves a wrap pending after a repeat that stops one short of the
-// last column, so the next character would show on the next row.
+// size.
 show::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance = 0.0);
 
 // The result of running the real program beside the model.
