@@ -5,7 +5,7 @@ Options read_options(int argc, const char* const* argv)
     Options options;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (arg == nullptr || arg[0] != '-')
+        if (arg[0] != '-')
             continue;
         for (const char* c = arg + 1; *c != '\0'; ++c) {
             switch (*c) {

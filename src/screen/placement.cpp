@@ -7,9 +7,10 @@
 int draw_clipped(int row, int col, std::string_view text)
 {
     if (col < 0) {
-        if (text.size() < static_cast<std::size_t>(-static_cast<long>(col)))
+        const auto cut = static_cast<std::size_t>(-static_cast<long>(col));
+        if (text.size() < cut)
             return -1;
-        text.remove_prefix(static_cast<std::size_t>(-static_cast<long>(col)));
+        text.remove_prefix(cut);
         col = 0;
     }
     if (wmove(stdscr, row, col) == ERR)

@@ -9,7 +9,8 @@
 
 // Left to right from (row, col), cut at both edges. Returns 0 when the visible
 // part (possibly nothing) was placed, -1 when the text ended inside the left
-// cut or lay wholly off the screen.
+// cut, lay wholly off the screen, or curses reported the add as failed (as it
+// does for text that ends in the bottom-right cell).
 int draw_clipped(int row, int col, std::string_view text);
 
 // Right to left from (row, col) with mirrored characters: character k lands in

@@ -16,17 +16,10 @@
 
 namespace {
 
-// The engines' last column is left out of the long train: the tender follows
-// straight on. The return train draws it and lets the tender cover it.
-constexpr int ENGINE_SHOWN = 53;
-constexpr int CAR_WIDTH = 88;
-// The car number stands in column 8 of each car; the first car starts after
-// three engines and their tenders.
-constexpr int FIRST_CAR = 3 * (ENGINE_SHOWN + 29);
-constexpr int NUMBER_COLUMN = 8;
+static_assert(ENGINE_PICTURES[0][0].size() == ENGINE_SHOWN + 1 && TENDER_PICTURE[0].size() == TENDER_WIDTH
+                  && CAR_PICTURE[0].size() == CAR_WIDTH && TAIL_CAR_PICTURE[0].size() == TAIL_CAR_WIDTH,
+              "the layout fits the pictures");
 
-// Columns of the two cab windows, where the passengers look out, per engine.
-constexpr std::array<int, 6> PASSENGER_COLUMNS{43, 47, 125, 129, 207, 211};
 // Chimney columns of the three engines, on the row above the train.
 constexpr std::array<int, 3> CHIMNEY_COLUMNS{7, 88, 169};
 
@@ -43,7 +36,7 @@ void TrainImage::Free::operator()(char* p) const
 }
 
 TrainImage::TrainImage(int width, int cars)
-    : width_(width), row_length_(width + CAR_WIDTH * cars + 247)
+    : width_(width), row_length_(width + FIRST_CAR_START + CAR_WIDTH * (cars - 1) + TAIL_CAR_WIDTH)
 {
     const std::size_t size = static_cast<std::size_t>(FRAMES * ROWS) * (static_cast<std::size_t>(row_length_) + 1);
     text_.reset(static_cast<char*>(std::malloc(size)));
@@ -58,7 +51,7 @@ TrainImage build_train_image()
         for (int i = 0; i < TrainImage::ROWS; ++i) {
             const auto r = static_cast<std::size_t>(i);
             char* out = image.row(p, i);
-            out = std::fill_n(out, COLS, ' ');
+            out = std::fill_n(out, image.width(), ' ');
             for (int engine = 0; engine < 3; ++engine) {
                 out = append(out, ENGINE_PICTURES[static_cast<std::size_t>(p)][r].substr(0, ENGINE_SHOWN));
                 out = append(out, TENDER_PICTURE[r]);
@@ -69,7 +62,7 @@ TrainImage build_train_image()
             *out = '\0';
         }
         // Digits only, no terminator: the picture goes on after them.
-        char* numbers = image.row(p, 3) + COLS + FIRST_CAR + NUMBER_COLUMN;
+        char* numbers = image.row(p, 3) + image.width() + FIRST_CAR_START + NUMBER_COLUMN;
         for (int k = 1; k <= car_count; ++k) {
             char digits[12];
             const int n = std::snprintf(digits, sizeof digits, "%d", k);
@@ -101,7 +94,7 @@ int long_train_frame(int x, const TrainImage& image)
     }
 
     if (opt_passengers) {
-        for (int col : PASSENGER_COLUMNS)
+        for (int col : CAB_WINDOWS)
             draw_figure(top + 2, x + col);
     }
     for (int col : CHIMNEY_COLUMNS)
