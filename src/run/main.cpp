@@ -21,12 +21,13 @@
 
 namespace {
 
-void draw_run_parameters()
+// Seeds the generator, makes the show deaf to the interrupt and suspend keys,
+// and draws the run's parameters.
+void start_run()
 {
     const std::time_t now = std::time(nullptr);
     // Word 0 is the low 16 bits of the time; word 1 takes the next 16 so that
-    // the show does not repeat every 18 hours; word 2 is the constant that
-    // srand48 would use.
+    // the show does not repeat every 18 hours; word 2 is a fixed constant.
     const auto seconds = static_cast<unsigned long long>(now);
     unsigned short seed[3] = {
         static_cast<unsigned short>(seconds & 0xFFFFu),
@@ -77,8 +78,8 @@ bool terminal_can_show()
 void first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
 {
     for (int x = COLS - 1; frame(x, image) != -1; --x) {
-        if (!opt_flight)
-            crossing_overlay(crossing_col);
+        if (!opt_flight && crossing_overlay(crossing_col) == -1)
+            break;
         end_frame();
     }
 }
@@ -87,7 +88,8 @@ void return_pass(int crossing_col)
 {
     crossing_interlude(crossing_col);
     for (int x = 0; return_train_frame(x) != -1; ++x) {
-        crossing_overlay(crossing_col);
+        if (crossing_overlay(crossing_col) == -1)
+            break;
         end_frame();
     }
 }
@@ -101,7 +103,7 @@ int main(int argc, char** argv)
     opt_short_train = options.short_train;
     opt_flight = options.flight;
 
-    draw_run_parameters();
+    start_run();
 
     if (!terminal_can_show())
         return EXIT_FAILURE;
