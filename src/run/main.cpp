@@ -111,6 +111,14 @@ int main(int argc, char** argv)
     noecho();
     leaveok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
+    // Each frame must reach the terminal whole, in one write. ncurses sends
+    // its buffer out at every cursor move until it has once been through
+    // endwin and back, so go out and back before the first frame. And it
+    // would look for typed keys in every refresh, costing system calls and
+    // cutting frames short while keys wait; the show reads none.
+    typeahead(-1);
+    endwin();
+    wrefresh(stdscr);
 
     arrow_dir = 0;
     const int crossing_col = (3 * COLS) / 10;
