@@ -1,0 +1,203 @@
+// Environments a user may start the show in. A terminal it cannot use gets
+// one line on standard error, status 1 and not a byte of output. Standard
+// output that is not a terminal gets the show all the same, drawn for the
+// terminal on standard error (or the size the terminal type gives, when there
+// is none); standard input, which the show never reads, may be anything.
+
+#include "reliability.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+using reliability::Show;
+
+// ---------------------------------------------------------------- terminals
+
+struct BadTerminal {
+    const char* name;
+    std::optional<std::string> term;  // nullopt: TERM not set at all
+    const char* message;
+};
+
+class BadTerminals : public testing::TestWithParam<BadTerminal> {};
+
+TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
+{
+    const BadTerminal& c = GetParam();
+    show::RunSpec spec;
+    spec.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
+    const auto r = reliability::run_recorded(spec);
+    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
+    ASSERT_TRUE(r.run.exited);
+    EXPECT_EQ(r.run.exit_code, 1);
+    EXPECT_EQ(r.run.stderr_text, c.message);
+    EXPECT_EQ(r.run.frames, 0u);
+    EXPECT_EQ(r.run.bytes, 0u) << "wrote to the terminal";
+    EXPECT_EQ(r.recorded_bytes, 0u);
+    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, BadTerminals,
+    testing::Values(
+        BadTerminal{"Unset", std::nullopt, "railshow: TERM is not set, so the type of terminal is unknown\n"},
+        BadTerminal{"Empty", "", "railshow: TERM is not set, so the type of terminal is unknown\n"},
+        BadTerminal{"Unknown", "no-such-terminal", "railshow: unknown terminal type \"no-such-terminal\"\n"},
+        BadTerminal{"NoCursorAddressing", "dumb", "railshow: the terminal type \"dumb\" cannot move its cursor\n"},
+        BadTerminal{"Hardcopy", "railshow-hardcopy",
+                    "railshow: the terminal type \"railshow-hardcopy\" cannot move its cursor\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Terminal types the show does run on, for contrast: the check refuses only
+// what it must.
+TEST(GoodTerminals, AreAccepted)
+{
+    for (const char* term : {"xterm", "screen-256color", "linux", "vt100"}) {
+        show::RunSpec spec;
+        spec.term = term;
+        spec.args = {"-lF"};
+        const auto r = reliability::run_recorded(spec);
+        ASSERT_TRUE(r.run.ok()) << term << ": " << r.run.summary().substr(0, 2000);
+        EXPECT_EQ(r.run.frames, 80u + 84u) << term;
+        reliability::expect_terminal_given_back(r, 24);
+    }
+}
+
+// ---------------------------------------------------------------- streams
+
+std::filesystem::path scratch(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / ("railshow-env-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::string read_file(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program started through the launcher, which sets its streams up first.
+show::RunSpec launched(const Show& s, std::vector<std::string> launch_options)
+{
+    show::RunSpec spec;
+    spec.rows = 20;
+    spec.cols = 70;
+    spec.program = reliability::launch_path();
+    spec.args = std::move(launch_options);
+    spec.args.push_back("--");
+    spec.args.push_back(show::railshow_binary());
+    if (!s.argument().empty())
+        spec.args.push_back(s.argument());
+    spec.draws = reliability::draws_for(s);
+    return spec;
+}
+
+struct Output {
+    const char* name;
+    bool to_pipe;
+    bool stderr_on_terminal;
+    int rows, cols;  // the size curses finds: the terminal's, or the 24 x 80 of xterm's description
+};
+
+class RedirectedOutput : public testing::TestWithParam<Output> {};
+
+TEST_P(RedirectedOutput, GetsTheWholeShow)
+{
+    const Output& c = GetParam();
+    const Show s = Show::from_letters("al");
+    const auto file = scratch(c.name);
+    std::vector<std::string> options{std::string(c.to_pipe ? "--stdout=pipe:" : "--stdout=file:") + file.string()};
+    if (c.stderr_on_terminal)
+        options.push_back("--stderr=terminal");
+    show::RunSpec spec = launched(s, options);
+    spec.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
+    const auto r = reliability::run_recorded(spec);
+    const std::string written = read_file(file);
+    std::filesystem::remove(file);
+
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    EXPECT_EQ(r.run.frames, reliability::frames_of(s, c.cols));
+    EXPECT_GE(written.size(), r.recorded_bytes) << "the file holds all the program wrote";
+    // The file is a recording of the show: played on a terminal of the size
+    // it was drawn for, it ends with the normal screen given back.
+    const auto played = reliability::replay(written, c.rows, c.cols);
+    EXPECT_GT(played.alt_entries, 0);
+    EXPECT_FALSE(played.alt_screen);
+    EXPECT_EQ(played.cursor_leaving_alt, (show::Pos{c.rows - 1, 0}));
+    // Curses changed the modes of the terminal on standard error, if any,
+    // and set them back.
+    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+    if (!c.stderr_on_terminal) {
+        EXPECT_EQ(r.run.stderr_text, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RedirectedOutput,
+                         testing::Values(Output{"FileWithTheTerminalOnStderr", false, true, 20, 70},
+                                         Output{"FileWithNoTerminal", false, false, 24, 80},
+                                         Output{"PipeWithTheTerminalOnStderr", true, true, 20, 70},
+                                         Output{"PipeWithNoTerminal", true, false, 24, 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reader that stops early ends the show the way it ends any program that
+// writes on: SIGPIPE, at once, with nothing for the sanitizer to report.
+TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
+{
+    for (const bool on_terminal : {false, true}) {
+        std::vector<std::string> options{"--stdout=pipe-closed-after:2000"};
+        if (on_terminal)
+            options.push_back("--stderr=terminal");
+        show::RunSpec spec = launched(Show::from_letters(""), options);
+        spec.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
+        const auto r = reliability::run_recorded(spec);
+        EXPECT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
+        EXPECT_EQ(r.run.term_signal, SIGPIPE);
+        EXPECT_LT(r.run.frames, 200u);
+        EXPECT_EQ(show::sanitizer_report(r.run.stderr_text), "");
+    }
+}
+
+struct Input {
+    const char* name;
+    const char* option;
+};
+
+class OtherInput : public testing::TestWithParam<Input> {};
+
+// Every frame is the frame of the same run with the terminal on standard
+// input: what is there to read, or whether there is anything, changes nothing.
+TEST_P(OtherInput, ChangesNothing)
+{
+    const Show s = Show::from_letters("a", 10, true);
+    std::vector<std::size_t> plain, other;
+    auto digests = [](std::vector<std::size_t>& out) {
+        return [&out](const show::Frame& f) { out.push_back(std::hash<std::string>{}(f.screen.text())); };
+    };
+    show::RunSpec direct;
+    direct.rows = 20;
+    direct.cols = 70;
+    direct.args = {s.argument()};
+    direct.draws = reliability::draws_for(s);
+    const auto a = reliability::run_recorded(direct, digests(plain));
+    ASSERT_TRUE(a.run.ok()) << a.run.summary().substr(0, 2000);
+
+    const auto b = reliability::run_recorded(launched(s, {GetParam().option}), digests(other));
+    ASSERT_TRUE(b.run.ok()) << b.run.summary().substr(0, 2000);
+    EXPECT_EQ(b.run.frames, reliability::frames_of(s, 70));
+    EXPECT_TRUE(other == plain) << "a frame differs";
+    reliability::expect_terminal_given_back(b, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, OtherInput,
+                         testing::Values(Input{"Closed", "--stdin=closed"}, Input{"DevNull", "--stdin=null"},
+                                         Input{"PipeWithTextWaiting", "--stdin=pipe:hello\nq\n\x1b[A"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,98 @@
+// Keys typed during the show: echo is off, and the program reads nothing, so
+// the keys wait unread for the whole run. None may show on the screen, and
+// none may change a frame: curses would look for waiting input before each
+// refresh and cut the refresh short, so every frame of a run with keys must
+// be the very frame of the same run without them.
+
+#include "reliability.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using reliability::Show;
+using show::Action;
+
+// Frame numbers of a 24 x 80 run with ten cars and a return pass.
+constexpr std::uint64_t FIRST_PASS = 117;
+constexpr std::uint64_t INTERLUDE = 117 + 1472;
+constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;
+constexpr std::uint64_t OPENING = RETURN_PASS + 1477;
+
+struct Played {
+    reliability::Recorded recorded;
+    std::vector<std::size_t> frames;  // a digest of every frame's screen
+};
+
+Played play(const Show& s, std::vector<Action> actions)
+{
+    show::RunSpec spec;
+    if (!s.argument().empty())
+        spec.args = {s.argument()};
+    spec.draws = reliability::draws_for(s);
+    spec.actions = std::move(actions);
+    Played out;
+    out.recorded = reliability::run_recorded(spec, [&](const show::Frame& f) {
+        out.frames.push_back(std::hash<std::string>{}(f.screen.text()));
+    });
+    return out;
+}
+
+std::string pasted_text(std::size_t size)
+{
+    std::string out;
+    const std::string line = "The quick brown fox jumps over the lazy dog; 0123456789 -alF ~!@#$%^&*()\r";
+    while (out.size() < size)
+        out += line;
+    out.resize(size);
+    return out;
+}
+
+std::vector<Action> a_key_every_frame(std::uint64_t from, std::uint64_t count)
+{
+    std::vector<Action> out;
+    for (std::uint64_t f = from; f < from + count; ++f)
+        out.push_back(Action::type(f, std::string(1, static_cast<char>('a' + f % 26))));
+    return out;
+}
+
+struct Case {
+    const char* name;
+    const char* letters;
+    std::vector<Action> keys;
+};
+
+class TypedKeys : public testing::TestWithParam<Case> {};
+
+TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
+{
+    const Case& c = GetParam();
+    const Show s = Show::from_letters(c.letters, 10, true);
+    const Played quiet = play(s, {});
+    ASSERT_TRUE(quiet.recorded.run.ok()) << quiet.recorded.run.summary().substr(0, 2000);
+    ASSERT_EQ(quiet.frames.size(), reliability::frames_of(s, 80));
+
+    const Played typed = play(s, c.keys);
+    ASSERT_TRUE(typed.recorded.run.ok()) << typed.recorded.run.summary().substr(0, 2000);
+    ASSERT_EQ(typed.frames.size(), quiet.frames.size());
+    std::size_t first_difference = 0;
+    while (first_difference < quiet.frames.size() && typed.frames[first_difference] == quiet.frames[first_difference])
+        ++first_difference;
+    EXPECT_EQ(first_difference, quiet.frames.size()) << "frame " << first_difference << " differs";
+    reliability::expect_terminal_given_back(typed.recorded, 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TypedKeys,
+    testing::Values(
+        Case{"LettersEnterAndArrowsEverywhere", "",
+             {Action::type(2, "hello"), Action::type(FIRST_PASS + 5, "world\r"), Action::type(INTERLUDE + 3, "\r\r\r"),
+              Action::type(RETURN_PASS + 40, "\x1b[A\x1b[B\x1b[C\x1b[D"), Action::type(OPENING + 10, "q\x1bOA\r")}},
+        Case{"PastedText", "a", {Action::type(FIRST_PASS + 300, pasted_text(3000))}},
+        Case{"AKeyEveryFrame", "l", a_key_every_frame(0, 300)},
+        Case{"FlightWithKeysFromTheStart", "aF", a_key_every_frame(0, 40)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

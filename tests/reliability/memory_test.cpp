@@ -1,0 +1,54 @@
+// The train's image refused: the program must give up before the show, with
+// one line on standard error, a non-zero status and the terminal given back,
+// whatever the screen's size and the number of cars.
+
+#include "reliability.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using reliability::Show;
+
+struct Case {
+    const char* name;
+    int rows, cols;
+    const char* letters;
+    int car_count;
+};
+
+// The image: 66 rows of cols + 88 * car_count + 247 characters, each ended by NUL.
+std::size_t image_size(int cols, int car_count)
+{
+    return 66u * static_cast<std::size_t>(cols + 88 * car_count + 247 + 1);
+}
+
+class RefusedImage : public testing::TestWithParam<Case> {};
+
+TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
+{
+    const Case& c = GetParam();
+    const Show s = Show::from_letters(c.letters, c.car_count);
+    show::RunSpec spec;
+    spec.rows = c.rows;
+    spec.cols = c.cols;
+    if (!s.argument().empty())
+        spec.args = {s.argument()};
+    spec.draws = reliability::draws_for(s);
+    spec.fail_alloc = image_size(c.cols, c.car_count);
+    const auto r = reliability::run_recorded(spec);
+    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
+    ASSERT_TRUE(r.run.exited);
+    EXPECT_NE(r.run.exit_code, 0);
+    EXPECT_EQ(r.run.frames, 0u);
+    EXPECT_EQ(r.run.stderr_text, "railshow: not enough memory to compose the train\n");
+    reliability::expect_terminal_given_back(r, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RefusedImage,
+                         testing::Values(Case{"OneCell", 1, 1, "", 10}, Case{"Default", 24, 80, "a", 29},
+                                         Case{"ShortTrainToo", 24, 80, "l", 10}, Case{"Flight", 13, 40, "F", 20},
+                                         Case{"Largest", 300, 1000, "", 29}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

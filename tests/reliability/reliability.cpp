@@ -1,0 +1,263 @@
+#include "reliability.hpp"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <pty.h>
+#include <unistd.h>
+
+namespace reliability {
+
+namespace {
+
+struct Resize {
+    std::uint64_t offset;  // bytes of the recording before it
+    int rows, cols;
+};
+
+// Plays a recording into libvterm, resizing where the pty was resized.
+class Replay {
+public:
+    Replay(int rows, int cols) : vt_(vterm_new(rows, cols))
+    {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        state_ = vterm_obtain_state(vt_);
+        static const VTermScreenCallbacks callbacks = {
+            nullptr, nullptr, nullptr, &Replay::on_termprop, nullptr, nullptr, nullptr, nullptr,
+        };
+        vterm_screen_set_callbacks(screen_, &callbacks, this);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+    }
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+    ~Replay() { vterm_free(vt_); }
+
+    void feed(const std::string& bytes, std::size_t from, std::size_t to)
+    {
+        // In pieces of the size a terminal reads at once.
+        for (std::size_t at = from; at < to; at += 4096)
+            vterm_input_write(vt_, bytes.data() + at, std::min<std::size_t>(4096, to - at));
+    }
+    void resize(int rows, int cols) { vterm_set_size(vt_, rows, cols); }
+
+    TerminalEnd end()
+    {
+        vterm_screen_flush_damage(screen_);
+        int rows = 0, cols = 0;
+        vterm_get_size(vt_, &rows, &cols);
+        end_.screen = show::Screen(rows, cols);
+        VTermScreenCell cell;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                char shown = ' ';
+                if (vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell)) {
+                    const std::uint32_t ch = cell.chars[0];
+                    shown = ch == 0 ? ' ' : ch < 0x80 ? static_cast<char>(ch) : '?';
+                }
+                end_.screen.set_cell(r, c, shown);
+            }
+        return end_;
+    }
+
+private:
+    static int on_termprop(VTermProp prop, VTermValue* value, void* user)
+    {
+        auto* self = static_cast<Replay*>(user);
+        if (prop == VTERM_PROP_ALTSCREEN) {
+            if (value->boolean) {
+                ++self->end_.alt_entries;
+            } else if (self->end_.alt_screen) {
+                // Called before the saved cursor comes back: this is where
+                // the program left it.
+                VTermPos pos;
+                vterm_state_get_cursorpos(self->state_, &pos);
+                self->end_.cursor_leaving_alt = show::Pos{pos.row, pos.col};
+            }
+            self->end_.alt_screen = value->boolean != 0;
+        } else if (prop == VTERM_PROP_CURSORVISIBLE) {
+            self->end_.cursor_visible = value->boolean != 0;
+        }
+        return 1;
+    }
+
+    VTerm* vt_;
+    VTermScreen* screen_;
+    VTermState* state_;
+    TerminalEnd end_;
+};
+
+std::filesystem::path fresh_record_path()
+{
+    static std::atomic<unsigned> serial{0};
+    return std::filesystem::temp_directory_path() /
+           ("railshow-record-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+}
+
+} // namespace
+
+const char* recorder_path()
+{
+    return RAILSHOW_RECORDER;
+}
+
+const char* launch_path()
+{
+    return RAILSHOW_LAUNCH;
+}
+
+Recorded run_recorded(show::RunSpec spec, const show::FrameCallback& on_frame)
+{
+    const std::filesystem::path path = fresh_record_path();
+    std::filesystem::remove(path);
+
+    std::string preload = std::string(recorder_path()) + ":" + show::testlib_path();
+    for (auto& [name, value] : spec.env)
+        if (name == "LD_PRELOAD" && value) {
+            preload = std::string(recorder_path()) + ":" + *value;
+            value.reset();
+        }
+    std::erase_if(spec.env, [](const auto& e) { return e.first == "LD_PRELOAD"; });
+    spec.env.emplace_back("LD_PRELOAD", preload);
+    spec.env.emplace_back("RAILSHOW_RECORD_PATH", path.string());
+
+    std::vector<Resize> resizes;
+    std::uint64_t written = 0;
+    Recorded out;
+    out.run = show::run_show(spec, [&](const show::Frame& f) {
+        written += f.bytes;
+        if (on_frame)
+            on_frame(f);
+        for (const show::Action& a : spec.actions)
+            if (a.frame == f.index && a.kind == show::Action::Kind::resize)
+                resizes.push_back({written, a.rows, a.cols});
+    });
+
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(path);
+    out.recorded_bytes = bytes.size();
+
+    Replay replay(spec.rows, spec.cols);
+    std::size_t done = 0;
+    for (const Resize& r : resizes) {
+        const auto at = static_cast<std::size_t>(std::min<std::uint64_t>(r.offset, bytes.size()));
+        replay.feed(bytes, done, at);
+        done = std::max(done, at);
+        replay.resize(r.rows, r.cols);
+    }
+    replay.feed(bytes, done, bytes.size());
+    out.end = replay.end();
+    return out;
+}
+
+TerminalEnd replay(const std::string& bytes, int rows, int cols)
+{
+    Replay replay(rows, cols);
+    replay.feed(bytes, 0, bytes.size());
+    return replay.end();
+}
+
+const termios& fresh_tty_modes()
+{
+    static const termios modes = [] {
+        termios t{};
+        int master = -1, slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+            ::tcgetattr(slave, &t);
+            ::close(master);
+            ::close(slave);
+        }
+        return t;
+    }();
+    return modes;
+}
+
+bool same_modes(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
+}
+
+std::string describe_modes(const termios& t)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "iflag %#o oflag %#o lflag %#o cflag %#o (echo %s, icanon %s, onlcr %s)",
+                  static_cast<unsigned>(t.c_iflag), static_cast<unsigned>(t.c_oflag), static_cast<unsigned>(t.c_lflag),
+                  static_cast<unsigned>(t.c_cflag), t.c_lflag & ECHO ? "on" : "off", t.c_lflag & ICANON ? "on" : "off",
+                  t.c_oflag & ONLCR ? "on" : "off");
+    return buf;
+}
+
+void expect_terminal_given_back(const Recorded& r, int rows_at_end)
+{
+    EXPECT_TRUE(same_modes(r.run.tty, fresh_tty_modes()))
+        << "terminal modes not restored: " << describe_modes(r.run.tty) << ", a new terminal has "
+        << describe_modes(fresh_tty_modes());
+    EXPECT_FALSE(r.end.alt_screen) << "left on the alternate screen";
+    EXPECT_TRUE(r.end.cursor_visible) << "cursor left hidden";
+    if (r.end.alt_entries > 0) {
+        EXPECT_EQ(r.end.cursor_leaving_alt, (show::Pos{rows_at_end - 1, 0})) << "cursor not parked at the bottom left";
+    }
+}
+
+// ---------------------------------------------------------------- the show
+
+Show Show::from_letters(const std::string& letters, int car_count, bool return_pass)
+{
+    Show s;
+    s.passengers = letters.find('a') != std::string::npos;
+    s.short_train = letters.find('l') != std::string::npos;
+    s.flight = letters.find('F') != std::string::npos;
+    s.car_count = car_count;
+    s.return_pass = return_pass;
+    return s;
+}
+
+std::string Show::letters() const
+{
+    return std::string(passengers ? "a" : "") + (short_train ? "l" : "") + (flight ? "F" : "");
+}
+
+std::string Show::argument() const
+{
+    const std::string l = letters();
+    return l.empty() ? "" : "-" + l;
+}
+
+std::string Show::name() const
+{
+    const std::string l = letters();
+    return (l.empty() ? "none" : l) + "_" + std::to_string(car_count) + (return_pass ? "_return" : "");
+}
+
+std::uint64_t frames_of(const Show& s, int cols)
+{
+    const std::uint64_t pass = s.short_train ? static_cast<std::uint64_t>(cols + 84)
+                                             : static_cast<std::uint64_t>(cols + train_length(s.car_count) - 4);
+    if (s.flight)
+        return pass;
+    std::uint64_t frames = 117 + pass + 117;
+    if (!s.short_train && s.return_pass)
+        frames += 64 + static_cast<std::uint64_t>(cols + train_length(s.car_count) + 1);
+    return frames;
+}
+
+std::vector<double> draws_for(const Show& s, int frame_delay)
+{
+    // Midway in each value's range, so that truncation gives exactly the one wanted.
+    return {(s.car_count - 10 + 0.5) / 20.0, s.return_pass ? 0.75 : 0.25, (frame_delay + 0.5) / 50000.0};
+}
+
+} // namespace reliability

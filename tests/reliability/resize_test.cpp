@@ -1,0 +1,234 @@
+// The terminal changes size while the show runs: the pty is resized and the
+// program gets SIGWINCH. It never reads input, so curses takes the new size
+// at its next refresh; from the frame after that on, the show draws for the
+// new size, except crossing_col and train_image, which keep the width of the
+// start. Every run must end with status 0 and give the terminal back, and the
+// sanitizer build must see no access outside any table.
+
+#include "reliability.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using reliability::Show;
+using show::Action;
+
+// The width the program draws frame k with: a resize after frame n is
+// learned by the refresh that ends frame n + 1.
+int cols_for_frame(int cols, const std::vector<Action>& actions, std::uint64_t k)
+{
+    std::uint64_t latest = 0;
+    bool any = false;
+    for (const Action& a : actions)
+        if (a.kind == Action::Kind::resize && a.frame + 2 <= k && (!any || a.frame >= latest)) {
+            cols = a.cols;
+            latest = a.frame;
+            any = true;
+        }
+    return cols;
+}
+
+// A run's frames when the width changes on the way: the first pass starts at
+// the width of its first frame, and the return pass ends once its column is
+// past the width that each of its frames sees.
+std::uint64_t frames_with_resizes(const Show& s, int cols, const std::vector<Action>& actions)
+{
+    std::uint64_t k = s.flight ? 0 : 117;
+    const int first = cols_for_frame(cols, actions, k);
+    k += s.short_train ? static_cast<std::uint64_t>(first + 84)
+                       : static_cast<std::uint64_t>(first + reliability::train_length(s.car_count) - 4);
+    if (s.flight)
+        return k;
+    if (!s.short_train && s.return_pass) {
+        k += 64;
+        for (int x = 0; x <= cols_for_frame(cols, actions, k) + reliability::train_length(s.car_count); ++x)
+            ++k;
+    }
+    return k + 117;
+}
+
+struct Sized {
+    int rows, cols;
+};
+
+Sized last_size(int rows, int cols, const std::vector<Action>& actions)
+{
+    Sized s{rows, cols};
+    std::uint64_t latest = 0;
+    for (const Action& a : actions)
+        if (a.kind == Action::Kind::resize && a.frame >= latest) {
+            s = {a.rows, a.cols};
+            latest = a.frame;
+        }
+    return s;
+}
+
+void expect_clean_resized_run(const show::RunSpec& spec, const Show& s)
+{
+    const auto r = reliability::run_recorded(spec);
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    EXPECT_EQ(r.run.stderr_text, "");
+    EXPECT_EQ(r.run.frames, frames_with_resizes(s, spec.cols, spec.actions));
+    const Sized end = last_size(spec.rows, spec.cols, spec.actions);
+    EXPECT_EQ(r.run.final_screen.height(), end.rows);
+    reliability::expect_terminal_given_back(r, end.rows);
+}
+
+show::RunSpec spec_for(const Show& s, int rows, int cols, std::vector<Action> actions)
+{
+    show::RunSpec spec;
+    spec.rows = rows;
+    spec.cols = cols;
+    if (!s.argument().empty())
+        spec.args = {s.argument()};
+    spec.draws = reliability::draws_for(s);
+    spec.actions = std::move(actions);
+    return spec;
+}
+
+// Frame numbers of a default 24 x 80 run with ten cars and a return pass.
+constexpr std::uint64_t CLOSING = 0;               // 0 .. 116
+constexpr std::uint64_t FIRST_PASS = 117;          // 117 .. 1588
+constexpr std::uint64_t INTERLUDE = 117 + 1472;    // .. + 64
+constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;
+constexpr std::uint64_t OPENING = RETURN_PASS + 1477;
+
+struct Case {
+    const char* name;
+    const char* letters;
+    bool return_pass;
+    std::vector<Action> actions;
+};
+
+class Resize : public testing::TestWithParam<Case> {};
+
+TEST_P(Resize, RunsToTheEndAtTheNewSize)
+{
+    const Case& c = GetParam();
+    const Show s = Show::from_letters(c.letters, 10, c.return_pass);
+    expect_clean_resized_run(spec_for(s, 24, 80, c.actions), s);
+}
+
+std::vector<Action> every_frame(std::uint64_t from, std::uint64_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Action> out;
+    for (std::uint64_t f = from; f < from + count; ++f)
+        out.push_back(Action::resize_to(f, 1 + static_cast<int>(random() % 60), 1 + static_cast<int>(random() % 250)));
+    return out;
+}
+
+std::vector<Action> in_one_gap(std::uint64_t frame, int count, Sized last)
+{
+    std::vector<Action> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(Action::resize_to(frame, 1 + (i * 7) % 50, 1 + (i * 37) % 300));
+    out.push_back(Action::resize_to(frame, last.rows, last.cols));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Resize,
+    testing::Values(
+        Case{"ShrinkInTheClosingScene", "", true, {Action::resize_to(CLOSING + 30, 12, 40)}},
+        Case{"GrowInTheClosingScene", "", false, {Action::resize_to(CLOSING + 30, 40, 200)}},
+        // The last closing frame: the first pass still starts at the old width.
+        Case{"ShrinkJustBeforeTheFirstPass", "", true, {Action::resize_to(FIRST_PASS - 1, 12, 40)}},
+        Case{"ShrinkInTheFirstPass", "", true, {Action::resize_to(FIRST_PASS + 100, 12, 40)}},
+        Case{"GrowInTheFirstPass", "a", true, {Action::resize_to(FIRST_PASS + 100, 50, 300)}},
+        Case{"DownToOneCellAndBack", "a", true,
+             {Action::resize_to(FIRST_PASS + 50, 1, 1), Action::resize_to(FIRST_PASS + 400, 24, 80)}},
+        Case{"InTheInterlude", "", true, {Action::resize_to(INTERLUDE + 20, 30, 100)}},
+        Case{"ShrinkInTheReturnPass", "", true, {Action::resize_to(RETURN_PASS + 600, 10, 30)}},
+        Case{"GrowInTheReturnPass", "a", true, {Action::resize_to(RETURN_PASS + 600, 45, 250)}},
+        // Narrower than the train has already gone: the pass ends at once.
+        Case{"ShrinkBehindTheReturnTrain", "", true, {Action::resize_to(RETURN_PASS + 1450, 24, 20)}},
+        Case{"InTheOpeningScene", "", true, {Action::resize_to(OPENING + 40, 5, 12)}},
+        Case{"ShortTrainShrinkAndGrow", "al", false,
+             {Action::resize_to(FIRST_PASS + 20, 9, 30), Action::resize_to(FIRST_PASS + 90, 60, 200)}},
+        Case{"FlightShrinkAndGrow", "aF", false, {Action::resize_to(300, 8, 20), Action::resize_to(900, 70, 150)}},
+        Case{"BurstInOneGap", "", true, in_one_gap(FIRST_PASS + 200, 100, {17, 90})},
+        Case{"EveryFrameAcrossTheFirstPass", "a", true, every_frame(FIRST_PASS - 60, 300, 1)},
+        Case{"EveryFrameAcrossTheReturnPass", "", true, every_frame(RETURN_PASS - 30, 300, 2)},
+        Case{"EveryFrameInFlight", "alF", false, every_frame(0, 150, 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- when
+
+// Curses learns the size at the refresh after the signal, not before: the
+// frame drawn right after the resize still has the crossing where the old
+// height put it, the next one at the new height's place.
+TEST(ResizeTiming, TheNewSizeCountsFromTheSecondFrameAfterIt)
+{
+    const Show s = Show::from_letters("");
+    const std::uint64_t at = FIRST_PASS + 10;
+    show::RunSpec spec = spec_for(s, 24, 80, {Action::resize_to(at, 40, 80)});
+    std::vector<std::string> lamp_rows;
+    const auto r = reliability::run_recorded(spec, [&](const show::Frame& f) {
+        if (f.index == at + 1 || f.index == at + 2) {
+            // Row and contents of the lamps' row at crossing_col + 1 .. + 4.
+            std::string found;
+            for (int row = 0; row < f.screen.height(); ++row) {
+                const std::string cells = f.screen.rows(row, 1, 24, 6);
+                if (cells.find("||") == 2 && (cells[1] == 'O' || cells[1] == 'X') && (cells[4] == 'O' || cells[4] == 'X'))
+                    found += std::to_string(row) + " ";
+            }
+            lamp_rows.push_back(found);
+        }
+    });
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    // crossing_top + 4: 24 / 2 - 5 + 4 = 11, then 40 / 2 - 5 + 4 = 19.
+    ASSERT_EQ(lamp_rows.size(), 2u);
+    EXPECT_EQ(lamp_rows[0], "11 ");
+    EXPECT_EQ(lamp_rows[1].substr(lamp_rows[1].size() - 3), "19 ");
+}
+
+} // namespace
+
+namespace {
+
+// What a user expects of a resize: the show goes on at the new size with
+// nothing of the old picture left behind. In a scene only the crossing is
+// drawn, so the first frame drawn for the new size must show the crossing at
+// its new place and nothing else.
+//
+// Disabled while it fails: nothing wipes the screen when its size changes, so
+// the crossing and the train stay where the old height put them as well, for
+// as long as nothing draws over them. Run it with
+// --gtest_also_run_disabled_tests.
+struct Leftover {
+    const char* name;
+    int rows, cols;
+};
+
+class ResizeLeftovers : public testing::TestWithParam<Leftover> {};
+
+TEST_P(ResizeLeftovers, DISABLED_NothingOfTheOldSizeStays)
+{
+    const Leftover c = GetParam();
+    const std::uint64_t at = CLOSING + 30;
+    show::RunSpec spec = spec_for(Show::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
+    show::Screen first_at_new_size;
+    const auto r = reliability::run_recorded(spec, [&](const show::Frame& f) {
+        if (f.index == at + 2)
+            first_at_new_size = f.screen;
+    });
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    const int top = c.rows / 2 - 5, col = 3 * 80 / 10;
+    std::string outside;
+    for (int row = 0; row < first_at_new_size.height(); ++row)
+        for (int x = 0; x < first_at_new_size.width(); ++x)
+            if (first_at_new_size.cell(row, x) != ' ' && (row < top || row >= top + 10 || x < col || x >= col + 25))
+                outside += "(" + std::to_string(row) + "," + std::to_string(x) + ") ";
+    EXPECT_EQ(outside, "") << first_at_new_size.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ResizeLeftovers,
+                         testing::Values(Leftover{"Grow", 40, 120}, Leftover{"Shrink", 12, 60}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,163 @@
+// Signals during a run. The interrupt and suspend signals are ignored from
+// before the screen is set up, so they change nothing, however often they
+// come. The program installs no handler of its own: SIGTERM ends it through
+// the clean-up curses installs, which gives the terminal back; SIGHUP and
+// SIGQUIT end it on the spot, and the terminal is left as the show had it.
+
+#include "reliability.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace {
+
+using reliability::Show;
+using show::Action;
+
+// Frame numbers of a 24 x 80 run with ten cars and a return pass.
+constexpr std::uint64_t FIRST_PASS = 117;
+constexpr std::uint64_t INTERLUDE = 117 + 1472;
+constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;
+constexpr std::uint64_t OPENING = RETURN_PASS + 1477;
+
+class Signals : public testing::Test {
+protected:
+    // A program that dumps core must not leave files in the build tree.
+    static void SetUpTestSuite()
+    {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
+};
+
+show::RunSpec default_run(const Show& s)
+{
+    show::RunSpec spec;
+    if (!s.argument().empty())
+        spec.args = {s.argument()};
+    spec.draws = reliability::draws_for(s);
+    return spec;
+}
+
+struct Ignored {
+    const char* name;
+    const char* letters;
+    std::vector<Action> actions;
+    const char* raised_at_start;  // sent by the program to itself around initscr
+};
+
+std::vector<Action> storm(std::uint64_t from, std::uint64_t count)
+{
+    std::vector<Action> out;
+    for (std::uint64_t f = from; f < from + count; ++f) {
+        out.push_back(Action::send_signal(f, SIGINT));
+        out.push_back(Action::send_signal(f, SIGTSTP));
+    }
+    return out;
+}
+
+class IgnoredSignals : public Signals, public testing::WithParamInterface<Ignored> {};
+
+TEST_P(IgnoredSignals, ChangeNothing)
+{
+    const Ignored& c = GetParam();
+    const Show s = Show::from_letters(c.letters, 10, true);
+    show::RunSpec spec = default_run(s);
+    spec.actions = c.actions;
+    if (*c.raised_at_start)
+        spec.env.emplace_back("RAILSHOW_RECORD_RAISE", c.raised_at_start);
+    const auto r = reliability::run_recorded(spec);
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    EXPECT_EQ(r.run.stderr_text, "");
+    EXPECT_EQ(r.run.frames, reliability::frames_of(s, 80));
+    reliability::expect_terminal_given_back(r, 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, IgnoredSignals,
+    testing::Values(
+        Ignored{"BeforeTheFirstFrame", "", {}, "2,20,2,20"},
+        Ignored{"InEveryPartOfTheRun", "",
+                {Action::send_signal(5, SIGINT), Action::send_signal(6, SIGTSTP),
+                 Action::send_signal(FIRST_PASS + 3, SIGTSTP), Action::send_signal(FIRST_PASS + 3, SIGINT),
+                 Action::send_signal(INTERLUDE + 10, SIGINT), Action::send_signal(RETURN_PASS + 700, SIGTSTP),
+                 Action::send_signal(OPENING + 116, SIGINT), Action::send_signal(OPENING + 116, SIGTSTP)},
+                ""},
+        Ignored{"EveryFrameForAWhile", "a", storm(FIRST_PASS - 20, 300), ""},
+        Ignored{"InTheShortTrainsRun", "l", storm(0, 50), "20,2"},
+        Ignored{"InFlight", "F", storm(600, 20), "2,20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The interrupt and suspend keys typed on the terminal: the line discipline
+// turns them into signals for the show. It also throws away the output still
+// on its way to the terminal, unless told not to (noflsh); the harness, which
+// counts every byte, would wait for those in vain, so here it is told.
+TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
+{
+    const Show s = Show::from_letters("", 10, true);
+    show::RunSpec spec = default_run(s);
+    spec.program = reliability::launch_path();
+    spec.args = {"--noflsh", "--", show::railshow_binary()};
+    spec.actions = {Action::type(3, "\x03"), Action::type(FIRST_PASS + 50, "\x1a"),
+                    Action::type(FIRST_PASS + 51, "\x03\x1a\x03"), Action::type(RETURN_PASS + 20, "\x1a"),
+                    Action::type(OPENING + 100, "\x03")};
+    const auto r = reliability::run_recorded(spec);
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    EXPECT_EQ(r.run.frames, reliability::frames_of(s, 80));
+    termios expected = reliability::fresh_tty_modes();
+    expected.c_lflag |= NOFLSH;
+    EXPECT_TRUE(reliability::same_modes(r.run.tty, expected)) << reliability::describe_modes(r.run.tty);
+    EXPECT_FALSE(r.end.alt_screen);
+}
+
+// ---------------------------------------------------------------- endings
+
+struct Ending {
+    const char* name;
+    int sig;
+    std::uint64_t frame;
+    bool cleaned_up;  // curses gave the terminal back
+};
+
+class EndingSignals : public Signals, public testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingSignals, EndTheShowAtOnce)
+{
+    const Ending& c = GetParam();
+    show::RunSpec spec = default_run(Show::from_letters("", 10, true));
+    spec.actions = {Action::send_signal(c.frame, c.sig)};
+    const auto r = reliability::run_recorded(spec);
+    EXPECT_EQ(r.run.frames, c.frame + 1);
+    EXPECT_EQ(show::sanitizer_report(r.run.stderr_text), "");
+    if (c.cleaned_up) {
+        // Curses' handler ends the program after its own endwin.
+        ASSERT_TRUE(r.run.exited) << r.run.summary().substr(0, 2000);
+        EXPECT_EQ(r.run.exit_code, 1);
+        EXPECT_EQ(r.run.stderr_text, "");
+        reliability::expect_terminal_given_back(r, 24);
+    } else {
+        // The default action: no clean-up at all. Echo and line editing stay
+        // off and the alternate screen stays on until the user types reset.
+        ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
+        EXPECT_EQ(r.run.term_signal, c.sig);
+        EXPECT_TRUE(r.end.alt_screen);
+        EXPECT_FALSE(r.run.tty.c_lflag & ECHO);
+        EXPECT_FALSE(r.run.tty.c_lflag & ICANON);
+        EXPECT_TRUE(r.end.cursor_visible) << "the show never hides the cursor";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndingSignals,
+                         testing::Values(Ending{"TermInTheClosingScene", SIGTERM, 40, true},
+                                         Ending{"TermInTheFirstPass", SIGTERM, FIRST_PASS + 700, true},
+                                         Ending{"TermInTheReturnPass", SIGTERM, RETURN_PASS + 30, true},
+                                         Ending{"HangupInTheFirstPass", SIGHUP, FIRST_PASS + 300, false},
+                                         Ending{"HangupInTheOpeningScene", SIGHUP, OPENING + 5, false},
+                                         Ending{"QuitInTheFirstPass", SIGQUIT, FIRST_PASS + 300, false},
+                                         Ending{"QuitInTheInterlude", SIGQUIT, INTERLUDE + 30, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
