@@ -1,0 +1,129 @@
+// The terminal gets each frame whole: one write for a frame that changes the
+// screen, none for one that does not, and no polling for typed keys. The
+// bytes of a fixed run are held to a committed figure, so that a change that
+// makes every frame dearer shows up here.
+
+#include "show_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using show::Action;
+using show::Frame;
+using show::RunResult;
+using show::RunSpec;
+
+// The first frame also carries the start-up: curses goes out through endwin
+// and back once before the show begins, and each way leaves in a write.
+constexpr std::uint64_t START_UP_WRITES = 2;
+
+// Per frame: what the terminal got and a digest of the screen it showed.
+struct FrameRecord {
+    std::uint64_t bytes = 0, writes = 0, polls = 0;
+    std::size_t screen = 0;
+};
+
+RunResult record(const RunSpec& spec, std::vector<FrameRecord>& frames)
+{
+    return show::run_show(spec, [&](const Frame& f) {
+        frames.push_back({f.bytes, f.writes, f.polls, std::hash<std::string>{}(f.screen.text())});
+    });
+}
+
+// A long train of 20 cars with a return pass, no pause: every scene and pass.
+RunSpec reference_run(const std::string& term)
+{
+    RunSpec spec;
+    spec.rows = 24;
+    spec.cols = 80;
+    spec.term = term;
+    spec.draws = {0.5, 0.9, 0.0};
+    return spec;
+}
+
+void expect_one_write_per_changed_frame(const std::vector<FrameRecord>& frames)
+{
+    ASSERT_FALSE(frames.empty());
+    EXPECT_LE(frames[0].writes, 1 + START_UP_WRITES);
+    int reported = 0;
+    for (std::size_t i = 1; i < frames.size() && reported < 5; ++i) {
+        const FrameRecord& f = frames[i];
+        const bool changed = f.screen != frames[i - 1].screen;
+        if (f.writes > 1 || f.polls > 0 || (!changed && f.bytes > 0)) {
+            ADD_FAILURE() << "frame " << i << ": " << f.writes << " writes, " << f.polls << " polls, " << f.bytes
+                          << " bytes, screen " << (changed ? "changed" : "unchanged");
+            ++reported;
+        }
+    }
+}
+
+struct Reference {
+    const char* term;
+    std::uint64_t bytes;  // the whole reference run, as committed
+
+    friend void PrintTo(const Reference& r, std::ostream* os) { *os << r.term; }
+};
+
+class ReferenceRun : public testing::TestWithParam<Reference> {};
+
+TEST_P(ReferenceRun, SendsEachFrameInOneWriteWithoutPollingAndNoMoreBytes)
+{
+    const Reference ref = GetParam();
+    std::vector<FrameRecord> frames;
+    const RunResult r = record(reference_run(ref.term), frames);
+    ASSERT_TRUE(r.ok()) << r.summary();
+    EXPECT_EQ(r.polls, 0u);
+    expect_one_write_per_changed_frame(frames);
+
+    // 2 % over the figure fails; when a change makes the run cheaper, write
+    // the new figure here so that the guard keeps the gain.
+    EXPECT_LE(r.bytes * 100, ref.bytes * 102) << ref.term << ": " << r.bytes << " bytes, committed " << ref.bytes;
+    RecordProperty("bytes", std::to_string(r.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ReferenceRun,
+                         testing::Values(Reference{"xterm-256color", 1778052},
+                                         Reference{"screen-256color", 1775540},
+                                         Reference{"tmux-256color", 1775540},
+                                         Reference{"linux", 1778351},
+                                         Reference{"vt100", 1929968}),
+                         [](const testing::TestParamInfo<Reference>& info) {
+                             std::string name = info.param.term;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// Keys typed while the show runs are never read, and must neither hold a
+// frame back nor cut one short: the run shows the very same frames.
+TEST(TypedKeys, LeaveEveryFrameAsItWas)
+{
+    std::vector<FrameRecord> quiet;
+    const RunSpec plain = reference_run("xterm-256color");
+    ASSERT_TRUE(record(plain, quiet).ok());
+
+    RunSpec typing = plain;
+    for (std::uint64_t f = 0; f < quiet.size(); f += 97)
+        typing.actions.push_back(Action::type(f, "q \x1b[A\r"));
+    std::vector<FrameRecord> typed;
+    const RunResult r = record(typing, typed);
+    ASSERT_TRUE(r.ok()) << r.summary();
+    ASSERT_EQ(typed.size(), quiet.size());
+    int reported = 0;
+    for (std::size_t i = 0; i < typed.size() && reported < 5; ++i) {
+        if (typed[i].screen != quiet[i].screen || typed[i].writes != quiet[i].writes) {
+            ADD_FAILURE() << "frame " << i << " differs once keys are typed";
+            ++reported;
+        }
+    }
+    EXPECT_EQ(r.polls, 0u);
+    EXPECT_TRUE(r.tty_restored());
+}
+
+} // namespace
