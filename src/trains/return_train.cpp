@@ -9,6 +9,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -24,6 +25,12 @@ constexpr int NUMBER_LEAD = NUMBER_COLUMN + 1;
 // A cab window's three columns, mirrored, start two further left.
 constexpr int WINDOW_LEAD = 2;
 constexpr std::array<int, 3> CHIMNEY_COLUMNS{10, 91, 174};
+
+// Rounds toward minus infinity, also for a negative dividend.
+int floor_div(int a, int b)
+{
+    return a / b - (a % b < 0 ? 1 : 0);
+}
 
 void draw_number(int row, int col, int number)
 {
@@ -42,6 +49,12 @@ int return_train_frame(int x)
     const LongTrainPicture& engine = ENGINE_PICTURES[static_cast<std::size_t>(
         RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + train_length) % 6)])];
     const int tail_lead = x - FIRST_CAR_START - CAR_WIDTH * (car_count - 1);
+    // Only the cars whose leading column lies in [0, COLS + CAR_WIDTH - 2] can
+    // show a character or a digit; the others would draw nothing, so a frame
+    // costs the same however long the train is.
+    const int first_lead = x - FIRST_CAR_START;
+    const int first_car = std::max(0, -floor_div(COLS + CAR_WIDTH - 2 - first_lead, CAR_WIDTH));
+    const int last_car = std::min(car_count - 2, floor_div(first_lead, CAR_WIDTH));
 
     for (std::size_t i = 0; i < 11; ++i) {
         const int row = top + static_cast<int>(i);
@@ -49,7 +62,7 @@ int return_train_frame(int x)
             draw_mirrored(row, x - ENGINE_STARTS[n], engine[i]);
             draw_mirrored(row, x - TENDER_STARTS[n], TENDER_PICTURE[i]);
         }
-        for (int j = 0; j <= car_count - 2; ++j) {
+        for (int j = first_car; j <= last_car; ++j) {
             const int lead = x - FIRST_CAR_START - CAR_WIDTH * j;
             draw_mirrored(row, lead, CAR_PICTURE[i]);
             if (i == 3)
