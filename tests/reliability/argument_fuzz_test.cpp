@@ -75,17 +75,17 @@ struct Outcome {
 
 Outcome run(const std::vector<std::string>& args)
 {
-    show::RunSpec spec;
-    spec.rows = ROWS;
-    spec.cols = COLS;
-    spec.args = args;
-    spec.draws = reliability::draws_for(Show{});
+    show::RunSpec setup;
+    setup.rows = ROWS;
+    setup.cols = COLS;
+    setup.args = args;
+    setup.draws = reliability::draws_for(Show{});
     // Leaks are the business of the other runs; skipping the check at exit
     // makes a sanitized run much cheaper.
-    spec.env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
+    setup.env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
     Outcome out;
     std::size_t h = 0;
-    out.run = show::run_show(spec, [&](const show::Frame& f) {
+    out.run = show::run_show(setup, [&](const show::Frame& f) {
         h = h * 1000003u ^ std::hash<std::string>{}(f.screen.text());
     });
     out.print = {out.run.frames, h};

@@ -31,9 +31,9 @@ class BadTerminals : public testing::TestWithParam<BadTerminal> {};
 TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
 {
     const BadTerminal& c = GetParam();
-    show::RunSpec spec;
-    spec.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
-    const auto r = reliability::run_recorded(spec);
+    show::RunSpec setup;
+    setup.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
+    const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
     ASSERT_TRUE(r.run.exited);
     EXPECT_EQ(r.run.exit_code, 1);
@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GoodTerminals, AreAccepted)
 {
     for (const char* term : {"xterm", "screen-256color", "linux", "vt100"}) {
-        show::RunSpec spec;
-        spec.term = term;
-        spec.args = {"-lF"};
-        const auto r = reliability::run_recorded(spec);
+        show::RunSpec setup;
+        setup.term = term;
+        setup.args = {"-lF"};
+        const auto r = reliability::run_recorded(setup);
         ASSERT_TRUE(r.run.ok()) << term << ": " << r.run.summary().substr(0, 2000);
         EXPECT_EQ(r.run.frames, 80u + 84u) << term;
         reliability::expect_terminal_given_back(r, 24);
@@ -86,17 +86,17 @@ std::string read_file(const std::filesystem::path& p)
 // The program started through the launcher, which sets its streams up first.
 show::RunSpec launched(const Show& s, std::vector<std::string> launch_options)
 {
-    show::RunSpec spec;
-    spec.rows = 20;
-    spec.cols = 70;
-    spec.program = reliability::launch_path();
-    spec.args = std::move(launch_options);
-    spec.args.push_back("--");
-    spec.args.push_back(show::railshow_binary());
+    show::RunSpec setup;
+    setup.rows = 20;
+    setup.cols = 70;
+    setup.program = reliability::launch_path();
+    setup.args = std::move(launch_options);
+    setup.args.push_back("--");
+    setup.args.push_back(show::railshow_binary());
     if (!s.argument().empty())
-        spec.args.push_back(s.argument());
-    spec.draws = reliability::draws_for(s);
-    return spec;
+        setup.args.push_back(s.argument());
+    setup.draws = reliability::draws_for(s);
+    return setup;
 }
 
 struct Output {
@@ -116,9 +116,9 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     std::vector<std::string> options{std::string(c.to_pipe ? "--stdout=pipe:" : "--stdout=file:") + file.string()};
     if (c.stderr_on_terminal)
         options.push_back("--stderr=terminal");
-    show::RunSpec spec = launched(s, options);
-    spec.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
-    const auto r = reliability::run_recorded(spec);
+    show::RunSpec setup = launched(s, options);
+    setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
+    const auto r = reliability::run_recorded(setup);
     const std::string written = read_file(file);
     std::filesystem::remove(file);
 
@@ -154,9 +154,9 @@ TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
         std::vector<std::string> options{"--stdout=pipe-closed-after:2000"};
         if (on_terminal)
             options.push_back("--stderr=terminal");
-        show::RunSpec spec = launched(Show::from_letters(""), options);
-        spec.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
-        const auto r = reliability::run_recorded(spec);
+        show::RunSpec setup = launched(Show::from_letters(""), options);
+        setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
+        const auto r = reliability::run_recorded(setup);
         EXPECT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
         EXPECT_EQ(r.run.term_signal, SIGPIPE);
         EXPECT_LT(r.run.frames, 200u);

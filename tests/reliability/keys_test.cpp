@@ -28,13 +28,13 @@ struct Played {
 
 Played play(const Show& s, std::vector<Action> actions)
 {
-    show::RunSpec spec;
+    show::RunSpec setup;
     if (!s.argument().empty())
-        spec.args = {s.argument()};
-    spec.draws = reliability::draws_for(s);
-    spec.actions = std::move(actions);
+        setup.args = {s.argument()};
+    setup.draws = reliability::draws_for(s);
+    setup.actions = std::move(actions);
     Played out;
-    out.recorded = reliability::run_recorded(spec, [&](const show::Frame& f) {
+    out.recorded = reliability::run_recorded(setup, [&](const show::Frame& f) {
         out.frames.push_back(std::hash<std::string>{}(f.screen.text()));
     });
     return out;

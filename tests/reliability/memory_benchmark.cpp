@@ -44,15 +44,15 @@ int measure(const Measure& m)
 {
     const auto heap_file = std::filesystem::temp_directory_path() / ("railshow-heap-" + std::to_string(::getpid()));
     const reliability::Show s = reliability::Show::from_letters(m.letters, m.cars, true);
-    show::RunSpec spec;
-    spec.rows = m.rows;
-    spec.cols = m.cols;
+    show::RunSpec setup;
+    setup.rows = m.rows;
+    setup.cols = m.cols;
     if (!s.argument().empty())
-        spec.args = {s.argument()};
-    spec.draws = reliability::draws_for(s);
-    spec.env.emplace_back("RAILSHOW_RECORD_HEAP", heap_file.string());
-    spec.timeout = std::chrono::milliseconds(60000);
-    const auto r = reliability::run_recorded(spec);
+        setup.args = {s.argument()};
+    setup.draws = reliability::draws_for(s);
+    setup.env.emplace_back("RAILSHOW_RECORD_HEAP", heap_file.string());
+    setup.timeout = std::chrono::milliseconds(60000);
+    const auto r = reliability::run_recorded(setup);
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
     long heap = -1;

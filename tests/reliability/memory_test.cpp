@@ -29,14 +29,14 @@ TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
 {
     const Case& c = GetParam();
     const Show s = Show::from_letters(c.letters, c.car_count);
-    show::RunSpec spec;
-    spec.rows = c.rows;
-    spec.cols = c.cols;
+    show::RunSpec setup;
+    setup.rows = c.rows;
+    setup.cols = c.cols;
     if (!s.argument().empty())
-        spec.args = {s.argument()};
-    spec.draws = reliability::draws_for(s);
-    spec.fail_alloc = image_size(c.cols, c.car_count);
-    const auto r = reliability::run_recorded(spec);
+        setup.args = {s.argument()};
+    setup.draws = reliability::draws_for(s);
+    setup.fail_alloc = image_size(c.cols, c.car_count);
+    const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
     ASSERT_TRUE(r.run.exited);
     EXPECT_NE(r.run.exit_code, 0);

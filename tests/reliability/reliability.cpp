@@ -115,29 +115,29 @@ const char* launch_path()
     return RAILSHOW_LAUNCH;
 }
 
-Recorded run_recorded(show::RunSpec spec, const show::FrameCallback& on_frame)
+Recorded run_recorded(show::RunSpec setup, const show::FrameCallback& on_frame)
 {
     const std::filesystem::path path = fresh_record_path();
     std::filesystem::remove(path);
 
     std::string preload = std::string(recorder_path()) + ":" + show::testlib_path();
-    for (auto& [name, value] : spec.env)
+    for (auto& [name, value] : setup.env)
         if (name == "LD_PRELOAD" && value) {
             preload = std::string(recorder_path()) + ":" + *value;
             value.reset();
         }
-    std::erase_if(spec.env, [](const auto& e) { return e.first == "LD_PRELOAD"; });
-    spec.env.emplace_back("LD_PRELOAD", preload);
-    spec.env.emplace_back("RAILSHOW_RECORD_PATH", path.string());
+    std::erase_if(setup.env, [](const auto& e) { return e.first == "LD_PRELOAD"; });
+    setup.env.emplace_back("LD_PRELOAD", preload);
+    setup.env.emplace_back("RAILSHOW_RECORD_PATH", path.string());
 
     std::vector<Resize> resizes;
     std::uint64_t written = 0;
     Recorded out;
-    out.run = show::run_show(spec, [&](const show::Frame& f) {
+    out.run = show::run_show(setup, [&](const show::Frame& f) {
         written += f.bytes;
         if (on_frame)
             on_frame(f);
-        for (const show::Action& a : spec.actions)
+        for (const show::Action& a : setup.actions)
             if (a.frame == f.index && a.kind == show::Action::Kind::resize)
                 resizes.push_back({written, a.rows, a.cols});
     });
@@ -150,7 +150,7 @@ Recorded run_recorded(show::RunSpec spec, const show::FrameCallback& on_frame)
     std::filesystem::remove(path);
     out.recorded_bytes = bytes.size();
 
-    Replay replay(spec.rows, spec.cols);
+    Replay replay(setup.rows, setup.cols);
     std::size_t done = 0;
     for (const Resize& r : resizes) {
         const auto at = static_cast<std::size_t>(std::min<std::uint64_t>(r.offset, bytes.size()));

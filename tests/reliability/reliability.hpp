@@ -37,7 +37,7 @@ TerminalEnd replay(const std::string& bytes, int rows, int cols);
 
 // run_show with the recorder preloaded in front of the test library. extra
 // holds more environment for the recorder (RAILSHOW_RECORD_RAISE, ...).
-Recorded run_recorded(show::RunSpec spec, const show::FrameCallback& on_frame = {});
+Recorded run_recorded(show::RunSpec setup, const show::FrameCallback& on_frame = {});
 
 // The programs of this build.
 const char* recorder_path();

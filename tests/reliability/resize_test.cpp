@@ -67,27 +67,27 @@ Sized last_size(int rows, int cols, const std::vector<Action>& actions)
     return s;
 }
 
-void expect_clean_resized_run(const show::RunSpec& spec, const Show& s)
+void expect_clean_resized_run(const show::RunSpec& setup, const Show& s)
 {
-    const auto r = reliability::run_recorded(spec);
+    const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.frames, frames_with_resizes(s, spec.cols, spec.actions));
-    const Sized end = last_size(spec.rows, spec.cols, spec.actions);
+    EXPECT_EQ(r.run.frames, frames_with_resizes(s, setup.cols, setup.actions));
+    const Sized end = last_size(setup.rows, setup.cols, setup.actions);
     EXPECT_EQ(r.run.final_screen.height(), end.rows);
     reliability::expect_terminal_given_back(r, end.rows);
 }
 
-show::RunSpec spec_for(const Show& s, int rows, int cols, std::vector<Action> actions)
+show::RunSpec setup_for(const Show& s, int rows, int cols, std::vector<Action> actions)
 {
-    show::RunSpec spec;
-    spec.rows = rows;
-    spec.cols = cols;
+    show::RunSpec setup;
+    setup.rows = rows;
+    setup.cols = cols;
     if (!s.argument().empty())
-        spec.args = {s.argument()};
-    spec.draws = reliability::draws_for(s);
-    spec.actions = std::move(actions);
-    return spec;
+        setup.args = {s.argument()};
+    setup.draws = reliability::draws_for(s);
+    setup.actions = std::move(actions);
+    return setup;
 }
 
 // Frame numbers of a default 24 x 80 run with ten cars and a return pass.
@@ -110,7 +110,7 @@ TEST_P(Resize, RunsToTheEndAtTheNewSize)
 {
     const Case& c = GetParam();
     const Show s = Show::from_letters(c.letters, 10, c.return_pass);
-    expect_clean_resized_run(spec_for(s, 24, 80, c.actions), s);
+    expect_clean_resized_run(setup_for(s, 24, 80, c.actions), s);
 }
 
 std::vector<Action> every_frame(std::uint64_t from, std::uint64_t count, unsigned seed)
@@ -166,9 +166,9 @@ TEST(ResizeTiming, TheNewSizeCountsFromTheSecondFrameAfterIt)
 {
     const Show s = Show::from_letters("");
     const std::uint64_t at = FIRST_PASS + 10;
-    show::RunSpec spec = spec_for(s, 24, 80, {Action::resize_to(at, 40, 80)});
+    show::RunSpec setup = setup_for(s, 24, 80, {Action::resize_to(at, 40, 80)});
     std::vector<std::string> lamp_rows;
-    const auto r = reliability::run_recorded(spec, [&](const show::Frame& f) {
+    const auto r = reliability::run_recorded(setup, [&](const show::Frame& f) {
         if (f.index == at + 1 || f.index == at + 2) {
             // Row and contents of the lamps' row at crossing_col + 1 .. + 4.
             std::string found;
@@ -211,9 +211,9 @@ TEST_P(ResizeLeftovers, DISABLED_NothingOfTheOldSizeStays)
 {
     const Leftover c = GetParam();
     const std::uint64_t at = CLOSING + 30;
-    show::RunSpec spec = spec_for(Show::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
+    show::RunSpec setup = setup_for(Show::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
     show::Screen first_at_new_size;
-    const auto r = reliability::run_recorded(spec, [&](const show::Frame& f) {
+    const auto r = reliability::run_recorded(setup, [&](const show::Frame& f) {
         if (f.index == at + 2)
             first_at_new_size = f.screen;
     });

@@ -35,11 +35,11 @@ protected:
 
 show::RunSpec default_run(const Show& s)
 {
-    show::RunSpec spec;
+    show::RunSpec setup;
     if (!s.argument().empty())
-        spec.args = {s.argument()};
-    spec.draws = reliability::draws_for(s);
-    return spec;
+        setup.args = {s.argument()};
+    setup.draws = reliability::draws_for(s);
+    return setup;
 }
 
 struct Ignored {
@@ -65,11 +65,11 @@ TEST_P(IgnoredSignals, ChangeNothing)
 {
     const Ignored& c = GetParam();
     const Show s = Show::from_letters(c.letters, 10, true);
-    show::RunSpec spec = default_run(s);
-    spec.actions = c.actions;
+    show::RunSpec setup = default_run(s);
+    setup.actions = c.actions;
     if (*c.raised_at_start)
-        spec.env.emplace_back("RAILSHOW_RECORD_RAISE", c.raised_at_start);
-    const auto r = reliability::run_recorded(spec);
+        setup.env.emplace_back("RAILSHOW_RECORD_RAISE", c.raised_at_start);
+    const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.stderr_text, "");
     EXPECT_EQ(r.run.frames, reliability::frames_of(s, 80));
@@ -98,13 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
 {
     const Show s = Show::from_letters("", 10, true);
-    show::RunSpec spec = default_run(s);
-    spec.program = reliability::launch_path();
-    spec.args = {"--noflsh", "--", show::railshow_binary()};
-    spec.actions = {Action::type(3, "\x03"), Action::type(FIRST_PASS + 50, "\x1a"),
+    show::RunSpec setup = default_run(s);
+    setup.program = reliability::launch_path();
+    setup.args = {"--noflsh", "--", show::railshow_binary()};
+    setup.actions = {Action::type(3, "\x03"), Action::type(FIRST_PASS + 50, "\x1a"),
                     Action::type(FIRST_PASS + 51, "\x03\x1a\x03"), Action::type(RETURN_PASS + 20, "\x1a"),
                     Action::type(OPENING + 100, "\x03")};
-    const auto r = reliability::run_recorded(spec);
+    const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.frames, reliability::frames_of(s, 80));
     termios expected = reliability::fresh_tty_modes();
@@ -127,9 +127,9 @@ class EndingSignals : public Signals, public testing::WithParamInterface<Ending>
 TEST_P(EndingSignals, EndTheShowAtOnce)
 {
     const Ending& c = GetParam();
-    show::RunSpec spec = default_run(Show::from_letters("", 10, true));
-    spec.actions = {Action::send_signal(c.frame, c.sig)};
-    const auto r = reliability::run_recorded(spec);
+    show::RunSpec setup = default_run(Show::from_letters("", 10, true));
+    setup.actions = {Action::send_signal(c.frame, c.sig)};
+    const auto r = reliability::run_recorded(setup);
     EXPECT_EQ(r.run.frames, c.frame + 1);
     EXPECT_EQ(show::sanitizer_report(r.run.stderr_text), "");
     if (c.cleaned_up) {

@@ -105,18 +105,18 @@ class SizeMatrix : public testing::TestWithParam<Case> {};
 TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
 {
     const Case c = GetParam();
-    show::RunSpec spec;
-    spec.rows = c.rows;
-    spec.cols = c.cols;
+    show::RunSpec setup;
+    setup.rows = c.rows;
+    setup.cols = c.cols;
     if (!c.show.argument().empty())
-        spec.args = {c.show.argument()};
-    spec.draws = reliability::draws_for(c.show, 1234);
+        setup.args = {c.show.argument()};
+    setup.draws = reliability::draws_for(c.show, 1234);
     const std::uint64_t frames = reliability::frames_of(c.show, c.cols);
 
     // Only the first and the last frame are kept: a copy of every frame of a
     // 300 x 1000 screen would cost more than the run.
     show::Screen first, last;
-    const auto r = reliability::run_recorded(spec, [&](const show::Frame& f) {
+    const auto r = reliability::run_recorded(setup, [&](const show::Frame& f) {
         if (f.index == 0)
             first = f.screen;
         if (f.index + 1 == frames)
