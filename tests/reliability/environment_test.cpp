@@ -159,7 +159,9 @@ TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
         const auto r = reliability::run_recorded(setup);
         EXPECT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
         EXPECT_EQ(r.run.term_signal, SIGPIPE);
-        EXPECT_LT(r.run.frames, 200u);
+        // At most the pipe's 64 KiB after the reader's 2000 bytes: a few
+        // hundred frames, where the whole show has some 1700.
+        EXPECT_LT(r.run.frames, 1000u);
         EXPECT_EQ(show::sanitizer_report(r.run.stderr_text), "");
     }
 }

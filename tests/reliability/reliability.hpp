@@ -35,8 +35,8 @@ struct Recorded {
 // Bytes a program wrote, played into a fresh rows x cols terminal.
 TerminalEnd replay(const std::string& bytes, int rows, int cols);
 
-// run_show with the recorder preloaded in front of the test library. extra
-// holds more environment for the recorder (RAILSHOW_RECORD_RAISE, ...).
+// run_show with the recorder preloaded in front of the test library; the
+// recorder's other settings (RAILSHOW_RECORD_RAISE, ...) go in setup.env.
 Recorded run_recorded(show::RunSpec setup, const show::FrameCallback& on_frame = {});
 
 // The programs of this build.
