@@ -114,8 +114,8 @@ int main(int argc, char** argv)
     // Each frame must reach the terminal whole, in one write. ncurses sends
     // its buffer out at every cursor move until it has once been through
     // endwin and back, so go out and back before the first frame. And it
-    // would look for typed keys in every refresh, costing system calls and
-    // cutting frames short while keys wait; the show reads none.
+    // would poll for typed keys at every refresh, although the show reads
+    // none.
     typeahead(-1);
     endwin();
     wrefresh(stdscr);
@@ -139,7 +139,12 @@ int main(int argc, char** argv)
         crossing_open(crossing_col);
     }
 
+    // Keys typed during the show are dropped rather than handed to the
+    // shell. The cursor is parked while the show's screen is still up, so the
+    // move goes out before endwin gives the terminal back.
+    flushinp();
     mvcur(0, COLS - 1, LINES - 1, 0);
+    std::fflush(stdout);
     endwin();
     return EXIT_SUCCESS;
 }

@@ -16,7 +16,17 @@ int arrow_dir = 0;
 
 void end_frame()
 {
+    const int lines = LINES;
+    const int cols = COLS;
+    // curses takes a new terminal size during the refresh. Nothing would draw
+    // over what the old size left outside the train's and crossing's new
+    // places, so the next frame starts from a blank screen, fully repainted
+    // since the terminal may have moved or dropped what it showed.
     wrefresh(stdscr);
+    if (LINES != lines || COLS != cols) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+    }
     // Called even for a zero delay, so that every frame ends the same way.
     usleep(static_cast<useconds_t>(frame_delay));
 }

@@ -195,11 +195,6 @@ namespace {
 // nothing of the old picture left behind. In a scene only the crossing is
 // drawn, so the first frame drawn for the new size must show the crossing at
 // its new place and nothing else.
-//
-// Disabled while it fails: nothing wipes the screen when its size changes, so
-// the crossing and the train stay where the old height put them as well, for
-// as long as nothing draws over them. Run it with
-// --gtest_also_run_disabled_tests.
 struct Leftover {
     const char* name;
     int rows, cols;
@@ -207,7 +202,7 @@ struct Leftover {
 
 class ResizeLeftovers : public testing::TestWithParam<Leftover> {};
 
-TEST_P(ResizeLeftovers, DISABLED_NothingOfTheOldSizeStays)
+TEST_P(ResizeLeftovers, NothingOfTheOldSizeStays)
 {
     const Leftover c = GetParam();
     const std::uint64_t at = CLOSING + 30;
