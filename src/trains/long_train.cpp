@@ -53,7 +53,7 @@ TrainImage build_train_image()
             char* out = image.row(p, i);
             out = std::fill_n(out, image.width(), ' ');
             for (int engine = 0; engine < 3; ++engine) {
-                out = append(out, ENGINE_PICTURES[static_cast<std::size_t>(p)][r].substr(0, ENGINE_SHOWN));
+                out = std::copy_n(ENGINE_PICTURES[static_cast<std::size_t>(p)][r].data(), ENGINE_SHOWN, out);
                 out = append(out, TENDER_PICTURE[r]);
             }
             for (int k = 1; k < car_count; ++k)

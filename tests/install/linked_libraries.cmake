@@ -1,0 +1,18 @@
+# Fails unless the program needs no shared library but ncurses (with its
+# terminfo half) and the C library.
+execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${READELF} could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+set(libraries)
+foreach(entry IN LISTS needed)
+  string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" library "${entry}")
+  list(APPEND libraries ${library})
+endforeach()
+set(unexpected ${libraries})
+list(FILTER unexpected EXCLUDE REGEX "^lib(ncurses|ncursesw|tinfo|c)\\.so\\.[0-9]+$")
+if(unexpected OR NOT libraries MATCHES "libc\\.so")
+  message(FATAL_ERROR "railshow needs ${libraries}; only ncurses and the C library belong there")
+endif()
+message(STATUS "railshow needs ${libraries}")
