@@ -30,9 +30,9 @@ struct FrameRecord {
     std::size_t screen = 0;
 };
 
-RunResult record(const RunSpec& spec, std::vector<FrameRecord>& frames)
+RunResult record(const RunSpec& run, std::vector<FrameRecord>& frames)
 {
-    return show::run_show(spec, [&](const Frame& f) {
+    return show::run_show(run, [&](const Frame& f) {
         frames.push_back({f.bytes, f.writes, f.polls, std::hash<std::string>{}(f.screen.text())});
     });
 }
@@ -40,12 +40,12 @@ RunResult record(const RunSpec& spec, std::vector<FrameRecord>& frames)
 // A long train of 20 cars with a return pass, no pause: every scene and pass.
 RunSpec reference_run(const std::string& term)
 {
-    RunSpec spec;
-    spec.rows = 24;
-    spec.cols = 80;
-    spec.term = term;
-    spec.draws = {0.5, 0.9, 0.0};
-    return spec;
+    RunSpec run;
+    run.rows = 24;
+    run.cols = 80;
+    run.term = term;
+    run.draws = {0.5, 0.9, 0.0};
+    return run;
 }
 
 void expect_one_write_per_changed_frame(const std::vector<FrameRecord>& frames)
