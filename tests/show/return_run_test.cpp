@@ -12,6 +12,7 @@
 
 namespace {
 
+using show_model::mirror;
 using show_model::Stage;
 
 constexpr int CARS = 10;
@@ -52,19 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReturnChance,
                                          ChanceCase{"Flight", {"-F"}, 0.99, false},
                                          ChanceCase{"ShortFlight", {"-lF"}, 0.99, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-char mirror(char c)
-{
-    switch (c) {
-    case '(': return ')';
-    case ')': return '(';
-    case '[': return ']';
-    case ']': return '[';
-    case '/': return '\\';
-    case '\\': return '/';
-    default: return c;
-    }
-}
 
 // Row i of the long train line with engine picture p, without car numbers:
 // what the first train shows, read from its front.

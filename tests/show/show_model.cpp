@@ -33,19 +33,6 @@ std::string puff_picture(int step, int kind)
     return "(" + std::string(static_cast<std::size_t>(w - 2), kind ? '@' : ' ') + ")";
 }
 
-char mirror(char c)
-{
-    switch (c) {
-    case '(': return ')';
-    case ')': return '(';
-    case '[': return ']';
-    case ']': return '[';
-    case '/': return '\\';
-    case '\\': return '/';
-    default: return c;
-    }
-}
-
 // The return train shows engine picture ORDER[(x + train_length) mod 6].
 constexpr std::array<int, 6> RETURN_ORDER{0, 5, 4, 3, 2, 1};
 
@@ -84,6 +71,19 @@ const char* owner_name(Owner o)
 }
 
 } // namespace
+
+char mirror(char c)
+{
+    switch (c) {
+    case '(': return ')';
+    case ')': return '(';
+    case '[': return ']';
+    case ']': return '[';
+    case '/': return '\\';
+    case '\\': return '/';
+    default: return c;
+    }
+}
 
 Flags flags_of(const std::vector<std::string>& args)
 {

@@ -32,6 +32,9 @@ struct Flags {
     bool flight = false;
 };
 
+// A character as the mirrored trains show it: ( ) [ ] / \ swapped.
+char mirror(char c);
+
 // The run flags that a command line's option letters set.
 Flags flags_of(const std::vector<std::string>& args);
 
