@@ -1,7 +1,7 @@
 #include "curses_screen.hpp"
+#include "expected_screen.hpp"
 
 #include "run/run_params.hpp"
-#include "screen/figure.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train.hpp"
 #include "trains/long_train_pictures.hpp"
@@ -11,7 +11,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -54,28 +53,9 @@ int frame_of(int x)
     return (x + train_length) % 6;
 }
 
-// What the screen should hold, row by row, to compare with it as one string.
-struct Expected {
-    std::vector<std::string> rows;
-
-    explicit Expected(char fill)
-        : rows(static_cast<std::size_t>(LINES), std::string(static_cast<std::size_t>(COLS), fill))
-    {
-    }
-
-    std::string* at(int row)
-    {
-        return row >= 0 && row < LINES ? &rows[static_cast<std::size_t>(row)] : nullptr;
-    }
-
-    void put(int row, int col, std::string_view text)
-    {
-        if (std::string* line = at(row)) {
-            for (int k = 0; k < static_cast<int>(text.size()); ++k)
-                if (col + k >= 0 && col + k < COLS)
-                    (*line)[static_cast<std::size_t>(col + k)] = text[static_cast<std::size_t>(k)];
-        }
-    }
+// The long train's frames on the expected screen.
+struct Expected : ExpectedScreen {
+    using ExpectedScreen::ExpectedScreen;
 
     // A frame at x: blanks left of the front, then the train; where the
     // train has ended the row keeps what it held.
@@ -96,32 +76,11 @@ struct Expected {
         }
     }
 
-    void figure(int row, int col)
-    {
-        if (col < 0)
-            return;
-        const FigurePicture& picture = FIGURE_PICTURES[static_cast<std::size_t>(((col + 84) / 12) % 2)];
-        put(row, col, picture[0]);
-        put(row + 1, col, picture[1]);
-    }
-
     void passengers(int top, int x)
     {
         for (int col : {43, 47, 125, 129, 207, 211})
-            figure(top + 2, x + col);
+            passenger(top + 2, x + col);
     }
-
-    std::string text(int first, int count) const
-    {
-        std::string joined;
-        for (int r = first; r < first + count; ++r) {
-            if (r > first)
-                joined += '\n';
-            joined += rows[static_cast<std::size_t>(r)];
-        }
-        return joined;
-    }
-    std::string text() const { return text(0, LINES); }
 };
 
 TEST(LongTrainImage, ComposesEveryRowFromThePictures)

@@ -1,7 +1,7 @@
 #include "curses_screen.hpp"
+#include "expected_screen.hpp"
 
 #include "run/run_params.hpp"
-#include "screen/figure.hpp"
 #include "screen/placement.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train_pictures.hpp"
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -70,21 +69,9 @@ std::string train_span(int engine, int i)
     return span;
 }
 
-// What the screen should hold, row by row.
-struct Expected {
-    std::vector<std::string> rows;
-
-    explicit Expected(char fill)
-        : rows(static_cast<std::size_t>(LINES), std::string(static_cast<std::size_t>(COLS), fill))
-    {
-    }
-
-    void put(int row, int col, std::string_view text)
-    {
-        for (int k = 0; k < static_cast<int>(text.size()); ++k)
-            if (col + k >= 0 && col + k < COLS)
-                rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col + k)] = text[static_cast<std::size_t>(k)];
-    }
+// The return train's frames on the expected screen.
+struct Expected : ExpectedScreen {
+    using ExpectedScreen::ExpectedScreen;
 
     // A frame at x; `behind` is what lies left of the rear (what earlier
     // frames left there), 0 to keep the rows as they are.
@@ -100,27 +87,9 @@ struct Expected {
 
     void passengers(int row, int x)
     {
-        for (int behind : {45, 49, 127, 131, 209, 213}) {
-            const int col = x - behind;
-            if (col < 0)
-                continue;
-            const FigurePicture& picture = FIGURE_PICTURES[static_cast<std::size_t>(((col + 84) / 12) % 2)];
-            put(row, col, picture[0]);
-            put(row + 1, col, picture[1]);
-        }
+        for (int behind : {45, 49, 127, 131, 209, 213})
+            passenger(row, x - behind);
     }
-
-    std::string text(int first, int count) const
-    {
-        std::string joined;
-        for (int r = first; r < first + count; ++r) {
-            if (r > first)
-                joined += '\n';
-            joined += rows[static_cast<std::size_t>(r)];
-        }
-        return joined;
-    }
-    std::string text() const { return text(0, LINES); }
 };
 
 // An 80 x 24 screen filled with '.', ten cars; the train's rows are 7..17.

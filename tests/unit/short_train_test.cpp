@@ -1,7 +1,7 @@
 #include "curses_screen.hpp"
+#include "expected_screen.hpp"
 
 #include "run/run_params.hpp"
-#include "screen/figure.hpp"
 #include "screen/smoke.hpp"
 #include "trains/short_train.hpp"
 #include "trains/short_train_pictures.hpp"
@@ -18,38 +18,6 @@ namespace {
 
 const TrainImage no_image;  // the short train ignores it
 
-// What the screen should show: texts laid left to right, whatever falls off
-// the screen left out.
-class Canvas {
-public:
-    explicit Canvas(char background = ' ')
-        : cells_(static_cast<std::size_t>(LINES), std::string(static_cast<std::size_t>(COLS), background))
-    {
-    }
-
-    void put(int row, int col, std::string_view text)
-    {
-        if (row < 0 || row >= LINES)
-            return;
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            const long c = col + static_cast<long>(k);
-            if (c >= 0 && c < COLS)
-                cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = text[k];
-        }
-    }
-
-    std::string text() const
-    {
-        std::string all;
-        for (const std::string& row : cells_)
-            all += (all.empty() ? "" : "\n") + row;
-        return all;
-    }
-
-private:
-    std::vector<std::string> cells_;
-};
-
 // Top rows of the four vehicles.
 struct TrainRows {
     int engine;
@@ -58,22 +26,15 @@ struct TrainRows {
     int car2;
 };
 
-void put_train(Canvas& canvas, int x, TrainRows r, int picture)
+void put_train(ExpectedScreen& expected, int x, TrainRows r, int picture)
 {
     for (std::size_t i = 0; i < 7; ++i) {
         const int row = static_cast<int>(i);
-        canvas.put(r.engine + row, x, SHORT_ENGINE_PICTURES[static_cast<std::size_t>(picture)][i]);
-        canvas.put(r.coal + row, x + 21, COAL_CAR_PICTURE[i]);
-        canvas.put(r.car1 + row, x + 42, SHORT_CAR_PICTURE[i]);
-        canvas.put(r.car2 + row, x + 63, SHORT_CAR_PICTURE[i]);
+        expected.put(r.engine + row, x, SHORT_ENGINE_PICTURES[static_cast<std::size_t>(picture)][i]);
+        expected.put(r.coal + row, x + 21, COAL_CAR_PICTURE[i]);
+        expected.put(r.car1 + row, x + 42, SHORT_CAR_PICTURE[i]);
+        expected.put(r.car2 + row, x + 63, SHORT_CAR_PICTURE[i]);
     }
-}
-
-void put_figure(Canvas& canvas, int row, int col, int picture)
-{
-    const FigurePicture& figure = FIGURE_PICTURES[static_cast<std::size_t>(picture)];
-    canvas.put(row, col, figure[0]);
-    canvas.put(row + 1, col, figure[1]);
 }
 
 std::string whole(const CursesScreen& screen)
@@ -105,7 +66,7 @@ TEST(ShortTrain, VehiclesStandOnTheirRows)
         opt_flight = c.flight;
         EXPECT_EQ(short_train_frame(c.x, no_image), 0);
 
-        Canvas expected;
+        ExpectedScreen expected;
         put_train(expected, c.x, c.rows, c.picture);
         if (c.puff)
             expected.put(c.rows.engine - 1, c.x + 4, "(   )");
@@ -285,12 +246,12 @@ TEST(ShortTrain, PassengersStandInTheCabAndTheCarWindows)
         opt_passengers = 1;
         short_train_frame(c.x, no_image);
 
-        Canvas expected;
+        ExpectedScreen expected;
         put_train(expected, c.x, {9, 9, 9, 9}, c.picture);
         for (const Figure& f : c.engine)
-            put_figure(expected, 10, f.col, f.picture);
+            expected.figure(10, f.col, f.picture);
         for (const Figure& f : c.cars)
-            put_figure(expected, 10, f.col, f.picture);
+            expected.figure(10, f.col, f.picture);
         EXPECT_EQ(whole(screen), expected.text());
     }
 }
