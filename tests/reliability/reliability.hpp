@@ -74,6 +74,15 @@ std::uint64_t frames_of(const Show& s, int cols);
 // The frames before the first pass.
 inline std::uint64_t closing_frames(const Show& s) { return s.flight ? 0 : 117; }
 
+// The frames at which the stages of a 24 x 80 run with ten cars and a return
+// pass begin, for actions aimed at one stage.
+namespace stages_24x80 {
+inline constexpr std::uint64_t FIRST_PASS = 117;
+inline constexpr std::uint64_t INTERLUDE = 117 + 1472;
+inline constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;
+inline constexpr std::uint64_t OPENING = RETURN_PASS + 1477;
+} // namespace stages_24x80
+
 // drand48's three results for a show: car_count, return_chance, frame_delay.
 std::vector<double> draws_for(const Show& s, int frame_delay = 0);
 

@@ -17,11 +17,7 @@ namespace {
 using reliability::Show;
 using show::Action;
 
-// Frame numbers of a 24 x 80 run with ten cars and a return pass.
-constexpr std::uint64_t FIRST_PASS = 117;
-constexpr std::uint64_t INTERLUDE = 117 + 1472;
-constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;
-constexpr std::uint64_t OPENING = RETURN_PASS + 1477;
+using namespace reliability::stages_24x80;
 
 class Signals : public testing::Test {
 protected:
