@@ -77,6 +77,7 @@ inline std::uint64_t closing_frames(const Show& s) { return s.flight ? 0 : 117; 
 // The frames at which the stages of a 24 x 80 run with ten cars and a return
 // pass begin, for actions aimed at one stage.
 namespace stages_24x80 {
+inline constexpr std::uint64_t CLOSING = 0;
 inline constexpr std::uint64_t FIRST_PASS = 117;
 inline constexpr std::uint64_t INTERLUDE = 117 + 1472;
 inline constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;

@@ -90,12 +90,7 @@ show::RunSpec setup_for(const Show& s, int rows, int cols, std::vector<Action> a
     return setup;
 }
 
-// Frame numbers of a default 24 x 80 run with ten cars and a return pass.
-constexpr std::uint64_t CLOSING = 0;               // 0 .. 116
-constexpr std::uint64_t FIRST_PASS = 117;          // 117 .. 1588
-constexpr std::uint64_t INTERLUDE = 117 + 1472;    // .. + 64
-constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;
-constexpr std::uint64_t OPENING = RETURN_PASS + 1477;
+using namespace reliability::stages_24x80;
 
 struct Case {
     const char* name;
