@@ -46,6 +46,21 @@ void start_run()
     train_length = 88 * car_count + 516;
 }
 
+// TERM as a message may show it: it comes from outside, so anything but
+// printable ASCII is replaced and a long name is cut.
+const char* shown_name(const char* term)
+{
+    static char name[64];
+    std::size_t n = 0;
+    for (; term[n] != '\0' && n < sizeof name - 4; ++n)
+        name[n] = term[n] >= 0x20 && term[n] < 0x7f ? term[n] : '?';
+    if (term[n] != '\0')
+        for (int dot = 0; dot < 3; ++dot)
+            name[n++] = '.';
+    name[n] = '\0';
+    return name;
+}
+
 // A terminal that curses cannot drive, or that cannot put its cursor where a
 // picture goes, would only get a garbled show: say why in one line and leave
 // the terminal untouched.
@@ -59,7 +74,7 @@ bool terminal_can_show()
     int found = 0;
     const bool described = setupterm(nullptr, STDOUT_FILENO, &found) == OK;
     if (!described && found != 1) {
-        std::fprintf(stderr, "railshow: unknown terminal type \"%s\"\n", term);
+        std::fprintf(stderr, "railshow: unknown terminal type \"%s\"\n", shown_name(term));
         return false;
     }
     bool addressable = false;
@@ -69,7 +84,7 @@ bool terminal_can_show()
         del_curterm(cur_term);
     }
     if (!addressable) {
-        std::fprintf(stderr, "railshow: the terminal type \"%s\" cannot move its cursor\n", term);
+        std::fprintf(stderr, "railshow: the terminal type \"%s\" cannot move its cursor\n", shown_name(term));
         return false;
     }
     return true;

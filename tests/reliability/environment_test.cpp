@@ -23,7 +23,7 @@ using reliability::Show;
 struct BadTerminal {
     const char* name;
     std::optional<std::string> term;  // nullopt: TERM not set at all
-    const char* message;
+    std::string message;
 };
 
 class BadTerminals : public testing::TestWithParam<BadTerminal> {};
@@ -52,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadTerminal{"Unknown", "no-such-terminal", "railshow: unknown terminal type \"no-such-terminal\"\n"},
         BadTerminal{"NoCursorAddressing", "dumb", "railshow: the terminal type \"dumb\" cannot move its cursor\n"},
         BadTerminal{"Hardcopy", "railshow-hardcopy",
-                    "railshow: the terminal type \"railshow-hardcopy\" cannot move its cursor\n"}),
+                    "railshow: the terminal type \"railshow-hardcopy\" cannot move its cursor\n"},
+        // The name comes from outside: the message must not carry control
+        // characters to the terminal, nor any length.
+        BadTerminal{"ControlCharacters", "\x1b]0;owned\x07\x1b[2J",
+                    "railshow: unknown terminal type \"?]0;owned??[2J\"\n"},
+        BadTerminal{"VeryLong", std::string(5000, 'x'),
+                    "railshow: unknown terminal type \"" + std::string(60, 'x') + "...\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Terminal types the show does run on, for contrast: the check refuses only
