@@ -16,18 +16,18 @@ int main(int argc, char** argv)
         std::fputs("usage: railshow_capture ROWS COLS D1 D2 D3 FRAME... [-- OPTION...]\n", stderr);
         return 2;
     }
-    show::RunSpec spec;
-    spec.rows = std::atoi(argv[1]);
-    spec.cols = std::atoi(argv[2]);
-    spec.draws = {std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5])};
+    show::RunSpec setup;
+    setup.rows = std::atoi(argv[1]);
+    setup.cols = std::atoi(argv[2]);
+    setup.draws = {std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5])};
     std::set<std::uint64_t> wanted;
     int i = 6;
     for (; i < argc && std::string(argv[i]) != "--"; ++i)
         wanted.insert(std::strtoull(argv[i], nullptr, 10));
     for (++i; i < argc; ++i)
-        spec.args.emplace_back(argv[i]);
+        setup.args.emplace_back(argv[i]);
 
-    const show::RunResult result = show::run_show(spec, [&](const show::Frame& frame) {
+    const show::RunResult result = show::run_show(setup, [&](const show::Frame& frame) {
         if (wanted.count(frame.index) == 0)
             return;
         std::printf("=== frame %llu\n%s\n", static_cast<unsigned long long>(frame.index), frame.screen.text().c_str());

@@ -15,19 +15,19 @@ using show::RunSpec;
 
 RunSpec probe(std::vector<std::string> args)
 {
-    RunSpec spec;
-    spec.program = PROBE_SHOW;
-    spec.args = std::move(args);
-    return spec;
+    RunSpec setup;
+    setup.program = PROBE_SHOW;
+    setup.args = std::move(args);
+    return setup;
 }
 
 TEST(Harness, SeesEveryFrameWholeAndTheTerminalRestored)
 {
-    RunSpec spec = probe({"frames=7"});
-    spec.draws = {0.5};
-    spec.time = 0x12345678;
+    RunSpec setup = probe({"frames=7"});
+    setup.draws = {0.5};
+    setup.time = 0x12345678;
     std::vector<std::string> shown;
-    const auto r = show::run_show(spec, [&](const Frame& f) {
+    const auto r = show::run_show(setup, [&](const Frame& f) {
         EXPECT_EQ(f.index, shown.size());
         EXPECT_GT(f.bytes, 0u);
         shown.push_back(f.screen.rows(0, 1, 0, 8));
@@ -51,10 +51,10 @@ TEST(Harness, SeesEveryFrameWholeAndTheTerminalRestored)
 
 TEST(Harness, ActsBetweenFrames)
 {
-    RunSpec spec = probe({"frames=4", "size", "keys"});
-    spec.actions = {Action::resize_to(1, 30, 100), Action::type(2, "xy")};
+    RunSpec setup = probe({"frames=4", "size", "keys"});
+    setup.actions = {Action::resize_to(1, 30, 100), Action::type(2, "xy")};
     std::vector<std::string> sizes, typed;
-    const auto r = show::run_show(spec, [&](const Frame& f) {
+    const auto r = show::run_show(setup, [&](const Frame& f) {
         sizes.push_back(f.screen.rows(1, 1, 0, 6));
         typed.push_back(f.screen.rows(2, 1, 0, 2));
         if (f.index >= 2) {
@@ -69,9 +69,9 @@ TEST(Harness, ActsBetweenFrames)
 
 TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
 {
-    RunSpec spec = probe({"frames=5"});
-    spec.actions = {Action::send_signal(1, SIGUSR1)};
-    const auto r = show::run_show(spec);
+    RunSpec setup = probe({"frames=5"});
+    setup.actions = {Action::send_signal(1, SIGUSR1)};
+    const auto r = show::run_show(setup);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.term_signal, SIGUSR1);
@@ -82,9 +82,9 @@ TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
 
 TEST(Harness, KillsAProgramThatStopsMakingProgress)
 {
-    RunSpec spec = probe({"frames=5", "hang=2"});
-    spec.timeout = std::chrono::milliseconds(1500);
-    const auto r = show::run_show(spec);
+    RunSpec setup = probe({"frames=5", "hang=2"});
+    setup.timeout = std::chrono::milliseconds(1500);
+    const auto r = show::run_show(setup);
     EXPECT_FALSE(r.completed);
     EXPECT_NE(r.error.find("no progress"), std::string::npos) << r.error;
     EXPECT_EQ(r.term_signal, SIGKILL);
@@ -98,9 +98,9 @@ TEST(Harness, FailsLargeAllocationsOnDemand)
         int exit_code;
     };
     for (const Case c : {Case{std::nullopt, 0}, Case{1 << 20, 0}, Case{1 << 19, 3}}) {
-        RunSpec spec = probe({"alloc=524288"});
-        spec.fail_alloc = c.fail_alloc;
-        const auto r = show::run_show(spec);
+        RunSpec setup = probe({"alloc=524288"});
+        setup.fail_alloc = c.fail_alloc;
+        const auto r = show::run_show(setup);
         EXPECT_TRUE(r.completed) << r.summary();
         EXPECT_EQ(r.exit_code, c.exit_code) << r.summary();
         EXPECT_TRUE(show::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;

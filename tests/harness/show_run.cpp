@@ -174,7 +174,7 @@ bool starts_with_name(const char* entry, std::string_view name)
 
 // The program's environment: ours, less whatever would make the run depend on
 // the machine, plus the test library's settings.
-std::vector<std::string> child_environment(const RunSpec& spec, int control_fd)
+std::vector<std::string> child_environment(const RunSpec& setup, int control_fd)
 {
     static constexpr std::string_view dropped[] = {
         "LINES", "COLUMNS", "TERM", "TERMCAP", "LANG", "LANGUAGE", "LD_PRELOAD",
@@ -199,7 +199,7 @@ std::vector<std::string> child_environment(const RunSpec& spec, int control_fd)
         }
         env.emplace_back(entry);
     }
-    env.push_back("TERM=" + spec.term);
+    env.push_back("TERM=" + setup.term);
     env.push_back("LC_ALL=C");
     // ASan insists on being the first library loaded; the test library is
     // not instrumented, so preloading it ahead of ASan is safe.
@@ -207,11 +207,11 @@ std::vector<std::string> child_environment(const RunSpec& spec, int control_fd)
     env.push_back("UBSAN_OPTIONS=" + ubsan);
     env.push_back(std::string("LD_PRELOAD=") + testlib_path());
     env.push_back("RAILSHOW_TEST_FD=" + std::to_string(control_fd));
-    env.push_back("RAILSHOW_TEST_TIME=" + std::to_string(spec.time));
-    env.push_back("RAILSHOW_TEST_DRAWS=" + format_draws(spec.draws));
-    if (spec.fail_alloc)
-        env.push_back("RAILSHOW_TEST_FAIL_ALLOC=" + std::to_string(*spec.fail_alloc));
-    for (const auto& [name, value] : spec.env) {
+    env.push_back("RAILSHOW_TEST_TIME=" + std::to_string(setup.time));
+    env.push_back("RAILSHOW_TEST_DRAWS=" + format_draws(setup.draws));
+    if (setup.fail_alloc)
+        env.push_back("RAILSHOW_TEST_FAIL_ALLOC=" + std::to_string(*setup.fail_alloc));
+    for (const auto& [name, value] : setup.env) {
         std::erase_if(env, [&](const std::string& e) { return starts_with_name(e.c_str(), name); });
         if (value)
             env.push_back(name + "=" + *value);
@@ -494,10 +494,10 @@ void kill_and_reap(pid_t pid, int& status)
 
 } // namespace
 
-RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
+RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
 {
     RunResult result;
-    const std::string program = spec.program.empty() ? railshow_binary() : spec.program;
+    const std::string program = setup.program.empty() ? railshow_binary() : setup.program;
 
     int control[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0) {
@@ -514,14 +514,14 @@ RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
 
     // Everything the child needs is made before the fork.
     std::vector<std::string> argv_strings{program};
-    argv_strings.insert(argv_strings.end(), spec.args.begin(), spec.args.end());
-    std::vector<std::string> env_strings = child_environment(spec, control_theirs.get());
+    argv_strings.insert(argv_strings.end(), setup.args.begin(), setup.args.end());
+    std::vector<std::string> env_strings = child_environment(setup, control_theirs.get());
     std::vector<char*> argv = pointers(argv_strings);
     std::vector<char*> envp = pointers(env_strings);
 
     winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(spec.rows);
-    ws.ws_col = static_cast<unsigned short>(spec.cols);
+    ws.ws_row = static_cast<unsigned short>(setup.rows);
+    ws.ws_col = static_cast<unsigned short>(setup.cols);
     int master_fd = -1;
     const pid_t pid = ::forkpty(&master_fd, nullptr, nullptr, &ws);
     if (pid < 0) {
@@ -544,7 +544,7 @@ RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
     set_nonblocking(master.get());
     set_nonblocking(err_ours.get());
 
-    Emulator emulator(spec.rows, spec.cols, master.get());
+    Emulator emulator(setup.rows, setup.cols, master.get());
     Inbox inbox;
     railshow_test_msg msg{};
     std::size_t msg_filled = 0;
@@ -592,7 +592,7 @@ RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
                 }
                 if (on_frame)
                     on_frame(Frame{index, delay, msg.out_bytes, msg.out_writes, msg.polls, emulator.screen()});
-                for (const Action& a : spec.actions) {
+                for (const Action& a : setup.actions) {
                     if (a.frame != index)
                         continue;
                     switch (a.kind) {
@@ -646,11 +646,11 @@ RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
             {err_open ? err_ours.get() : -1, POLLIN, 0},
             {control_open && !msg_ready ? control_ours.get() : -1, POLLIN, 0},
         };
-        const int ready = ::poll(fds, 3, static_cast<int>(spec.timeout.count()));
+        const int ready = ::poll(fds, 3, static_cast<int>(setup.timeout.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0) {
-            fail("no progress for " + std::to_string(spec.timeout.count()) + " ms after frame " + std::to_string(result.frames));
+            fail("no progress for " + std::to_string(setup.timeout.count()) + " ms after frame " + std::to_string(result.frames));
             break;
         }
         if (fds[0].revents)
@@ -694,7 +694,7 @@ RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame)
 
     if (!reaped) {
         // Every descriptor of the child is closed; it is exiting or gone.
-        const auto deadline = std::chrono::steady_clock::now() + spec.timeout;
+        const auto deadline = std::chrono::steady_clock::now() + setup.timeout;
         for (;;) {
             const pid_t w = ::waitpid(pid, &status, WNOHANG);
             if (w == pid || (w < 0 && errno != EINTR)) {

@@ -5,11 +5,11 @@
 // after every frame. The program waits in its frame pause until the callback
 // has returned, so every frame is seen exactly once, whole.
 //
-//   show::RunSpec spec;
-//   spec.args = {"-F"};
-//   spec.draws = {0.0, 0.9, 0.5};  // 10 cars, no return, 25000 us per frame
+//   show::RunSpec setup;
+//   setup.args = {"-F"};
+//   setup.draws = {0.0, 0.9, 0.5};  // 10 cars, no return, 25000 us per frame
 //   show::Screen first;
-//   const auto r = show::run_show(spec, [&](const show::Frame& f) {
+//   const auto r = show::run_show(setup, [&](const show::Frame& f) {
 //       if (f.index == 0)
 //           first = f.screen;
 //   });
@@ -150,7 +150,7 @@ std::string sanitizer_report(const std::string& stderr_text);
 
 using FrameCallback = std::function<void(const Frame&)>;
 
-RunResult run_show(const RunSpec& spec, const FrameCallback& on_frame = {});
+RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame = {});
 
 // The railshow binary and the preload library of this build.
 const char* railshow_binary();

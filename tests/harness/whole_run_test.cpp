@@ -57,14 +57,14 @@ void expect_terminal_restored(const RunResult& r, int lines)
     }
 }
 
-void expect_clean_run(const RunResult& r, const RunSpec& spec, int frame_delay)
+void expect_clean_run(const RunResult& r, const RunSpec& setup, int frame_delay)
 {
     ASSERT_TRUE(r.ok()) << r.summary();
     EXPECT_EQ(r.delays, std::vector<std::int64_t>{frame_delay}) << "every frame pauses for frame_delay";
     EXPECT_EQ(r.drand48_calls, 3u);
     ASSERT_TRUE(r.seeded);
-    EXPECT_EQ(r.seed[0], static_cast<unsigned short>(spec.time & 0xFFFF));
-    expect_terminal_restored(r, spec.rows);
+    EXPECT_EQ(r.seed[0], static_cast<unsigned short>(setup.time & 0xFFFF));
+    expect_terminal_restored(r, setup.rows);
 }
 
 // Keeps copies of the screen at chosen frames; the rest go by.
@@ -113,15 +113,15 @@ class FlightPass : public testing::TestWithParam<FlightCase> {};
 TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
 {
     const FlightCase c = GetParam();
-    RunSpec spec;
-    spec.rows = c.rows;
-    spec.cols = c.cols;
-    spec.args = {"-F"};
-    spec.draws = {c.d1, 0.9, c.d3};
-    spec.time = c.time;
+    RunSpec setup;
+    setup.rows = c.rows;
+    setup.cols = c.cols;
+    setup.args = {"-F"};
+    setup.draws = {c.d1, 0.9, c.d3};
+    setup.time = c.time;
     Keep keep{0};
-    const RunResult r = show::run_show(spec, keep.callback());
-    expect_clean_run(r, spec, c.frame_delay);
+    const RunResult r = show::run_show(setup, keep.callback());
+    expect_clean_run(r, setup, c.frame_delay);
     ASSERT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(c.cols, c.car_count)));
 
     const int x = c.cols - 1;
@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FlightPass,
 // columns around x = 0, until it leaves through the top.
 TEST(FlightClimb, TopRowFollowsTheColumn)
 {
-    RunSpec spec;
-    spec.args = {"-F"};
+    RunSpec setup;
+    setup.args = {"-F"};
     struct Case {
         int x, top;
     };
@@ -158,7 +158,7 @@ TEST(FlightClimb, TopRowFollowsTheColumn)
     Keep keep{};
     for (const Case& c : cases)
         keep.frames[static_cast<std::uint64_t>(79 - c.x)];
-    const RunResult r = show::run_show(spec, keep.callback());
+    const RunResult r = show::run_show(setup, keep.callback());
     ASSERT_TRUE(r.ok()) << r.summary();
     for (const Case& c : cases) {
         ASSERT_EQ(flight_top(24, 80, c.x), c.top);
@@ -184,8 +184,8 @@ TEST(FlightClimb, TopRowFollowsTheColumn)
 // covers the earlier one.
 TEST(Passengers, WaveFromTheCabWindows)
 {
-    RunSpec spec;
-    spec.args = {"-a"};
+    RunSpec setup;
+    setup.args = {"-a"};
     const int top = 24 / 2 - 5;
     const int closing = 117;
     struct Case {
@@ -202,7 +202,7 @@ TEST(Passengers, WaveFromTheCabWindows)
     Keep keep{};
     for (const Case& c : cases)
         keep.frames[static_cast<std::uint64_t>(closing + 79 - c.x)];
-    const RunResult r = show::run_show(spec, keep.callback());
+    const RunResult r = show::run_show(setup, keep.callback());
     ASSERT_TRUE(r.ok()) << r.summary();
     for (const Case& c : cases) {
         const Screen& s = keep.at(static_cast<std::uint64_t>(closing + 79 - c.x));
@@ -236,11 +236,11 @@ class RunOrder : public testing::TestWithParam<OrderCase> {};
 TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
 {
     const OrderCase c = GetParam();
-    RunSpec spec;
-    spec.args = c.args;
-    spec.draws = {0.0, c.d2, 0.1};
-    const RunResult r = show::run_show(spec);
-    expect_clean_run(r, spec, 5000);
+    RunSpec setup;
+    setup.args = c.args;
+    setup.draws = {0.0, c.d2, 0.1};
+    const RunResult r = show::run_show(setup);
+    expect_clean_run(r, setup, 5000);
     const bool short_train = !c.args.empty() && c.args[0].find('l') != std::string::npos;
     std::uint64_t frames = 117 + (short_train ? 80 + 84 : long_pass(80, 10)) + 117;
     if (c.return_pass)
@@ -260,11 +260,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunOrder,
 // The interrupt and suspend keys do nothing during the show.
 TEST(Signals, InterruptAndSuspendAreIgnored)
 {
-    RunSpec spec;
-    spec.args = {"-F"};
-    spec.actions = {show::Action::send_signal(10, SIGINT), show::Action::send_signal(20, SIGTSTP)};
-    const RunResult r = show::run_show(spec);
-    expect_clean_run(r, spec, 0);
+    RunSpec setup;
+    setup.args = {"-F"};
+    setup.actions = {show::Action::send_signal(10, SIGINT), show::Action::send_signal(20, SIGTSTP)};
+    const RunResult r = show::run_show(setup);
+    expect_clean_run(r, setup, 0);
     EXPECT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(80, 10)));
 }
 
@@ -276,10 +276,10 @@ TEST(Resize, TheShowRunsOnWhenTheTerminalChangesSize)
         int rows, cols;
     };
     for (const Case c : {Case{12, 30}, Case{40, 200}}) {
-        RunSpec spec;
-        spec.draws = {0.0, 0.75, 0.0};
-        spec.actions = {show::Action::resize_to(200, c.rows, c.cols), show::Action::resize_to(2000, 24, 80)};
-        const RunResult r = show::run_show(spec);
+        RunSpec setup;
+        setup.draws = {0.0, 0.75, 0.0};
+        setup.actions = {show::Action::resize_to(200, c.rows, c.cols), show::Action::resize_to(2000, 24, 80)};
+        const RunResult r = show::run_show(setup);
         ASSERT_TRUE(r.ok()) << c.rows << "x" << c.cols << ": " << r.summary();
         EXPECT_EQ(r.frames, 117u + static_cast<std::uint64_t>(long_pass(80, 10)) + 64 + 80 + static_cast<std::uint64_t>(train_length(10)) + 1 + 117);
         expect_terminal_restored(r, 24);
@@ -292,10 +292,10 @@ TEST(ImageStorage, ProgramStopsCleanlyWhenItCannotBeObtained)
 {
     for (const double d1 : {0.0, 0.99}) {
         const int car_count = 10 + static_cast<int>(20 * d1);
-        RunSpec spec;
-        spec.draws = {d1, 0.0, 0.0};
-        spec.fail_alloc = static_cast<std::size_t>(66 * (80 + 88 * car_count + 247));
-        const RunResult r = show::run_show(spec);
+        RunSpec setup;
+        setup.draws = {d1, 0.0, 0.0};
+        setup.fail_alloc = static_cast<std::size_t>(66 * (80 + 88 * car_count + 247));
+        const RunResult r = show::run_show(setup);
         ASSERT_TRUE(r.completed) << r.summary();
         EXPECT_TRUE(r.exited);
         EXPECT_NE(r.exit_code, 0);
