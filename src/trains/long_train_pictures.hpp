@@ -9,93 +9,53 @@
 // beneath it.
 using LongTrainPicture = std::array<std::string_view, 11>;   // 11 rows
 
+// The engine above its running gear: the same in every wheel position.
+inline constexpr std::array<std::string_view, 7> ENGINE_BODY{
+    "      ____            ____       _       ____________ ",
+    "  []__|  |___________/    \\_____(_)______|__________| ",
+    "  /     ||                                |   |   | | ",
+    " |      ||   o---------------------o      |   |   | | ",
+    " |      ||                                |___|___| | ",
+    "  \\_____||________________________________|         | ",
+    " |________________________________________|_________| ",
+};
+
+// An engine picture: the body, one wheel position of the running gear (rows
+// 7-9), and the blank bottom row.
+constexpr LongTrainPicture engine_picture(std::string_view top, std::string_view spokes, std::string_view bottom)
+{
+    return {ENGINE_BODY[0], ENGINE_BODY[1], ENGINE_BODY[2], ENGINE_BODY[3], ENGINE_BODY[4], ENGINE_BODY[5],
+            ENGINE_BODY[6], top, spokes, bottom,
+            "                                                      "};
+}
+
 // The steam engine in its six wheel positions, shown 5, 4, 3, 2, 1, 0 as it runs.
-inline constexpr std::array<LongTrainPicture, 6> ENGINE_PICTURES{{
+inline constexpr std::array<LongTrainPicture, 6> ENGINE_PICTURES{
     // 0: crank pins at the bottom, just ahead of the axles
-    {
-        "      ____            ____       _       ____________ ",
-        "  []__|  |___________/    \\_____(_)______|__________| ",
-        "  /     ||                                |   |   | | ",
-        " |      ||   o---------------------o      |   |   | | ",
-        " |      ||                                |___|___| | ",
-        "  \\_____||________________________________|         | ",
-        " |________________________________________|_________| ",
-        " |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
-        "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
-        "/ \\_/      'o=====o=====o=====o-'   \\_/               ",
-        "                                                      ",
-    },
+    engine_picture(" |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
+                   "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
+                   "/ \\_/      'o=====o=====o=====o-'   \\_/               "),
     // 1: crank pins at the front of the wheels
-    {
-        "      ____            ____       _       ____________ ",
-        "  []__|  |___________/    \\_____(_)______|__________| ",
-        "  /     ||                                |   |   | | ",
-        " |      ||   o---------------------o      |   |   | | ",
-        " |      ||                                |___|___| | ",
-        "  \\_____||________________________________|         | ",
-        " |________________________________________|_________| ",
-        " |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
-        "=|/o\\     (o=====o=====o=====o()-)  /o\\            |= ",
-        "/ \\_/      '--'  '--'  '--'  '--'   \\_/               ",
-        "                                                      ",
-    },
+    engine_picture(" |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
+                   "=|/o\\     (o=====o=====o=====o()-)  /o\\            |= ",
+                   "/ \\_/      '--'  '--'  '--'  '--'   \\_/               "),
     // 2: crank pins at the top, just ahead of the axles
-    {
-        "      ____            ____       _       ____________ ",
-        "  []__|  |___________/    \\_____(_)______|__________| ",
-        "  /     ||                                |   |   | | ",
-        " |      ||   o---------------------o      |   |   | | ",
-        " |      ||                                |___|___| | ",
-        "  \\_____||________________________________|         | ",
-        " |________________________________________|_________| ",
-        " |  [===]- .o=====o=====o=====o-.  \\____/ |_|      _| ",
-        "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
-        "/ \\_/      '--'  '--'  '--'  '--'   \\_/               ",
-        "                                                      ",
-    },
+    engine_picture(" |  [===]- .o=====o=====o=====o-.  \\____/ |_|      _| ",
+                   "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
+                   "/ \\_/      '--'  '--'  '--'  '--'   \\_/               "),
     // 3: crank pins at the top, just behind the axles
-    {
-        "      ____            ____       _       ____________ ",
-        "  []__|  |___________/    \\_____(_)______|__________| ",
-        "  /     ||                                |   |   | | ",
-        " |      ||   o---------------------o      |   |   | | ",
-        " |      ||                                |___|___| | ",
-        "  \\_____||________________________________|         | ",
-        " |________________________________________|_________| ",
-        " |  [===]- .-o=====o=====o=====o.  \\____/ |_|      _| ",
-        "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
-        "/ \\_/      '--'  '--'  '--'  '--'   \\_/               ",
-        "                                                      ",
-    },
+    engine_picture(" |  [===]- .-o=====o=====o=====o.  \\____/ |_|      _| ",
+                   "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
+                   "/ \\_/      '--'  '--'  '--'  '--'   \\_/               "),
     // 4: crank pins at the rear of the wheels
-    {
-        "      ____            ____       _       ____________ ",
-        "  []__|  |___________/    \\_____(_)______|__________| ",
-        "  /     ||                                |   |   | | ",
-        " |      ||   o---------------------o      |   |   | | ",
-        " |      ||                                |___|___| | ",
-        "  \\_____||________________________________|         | ",
-        " |________________________________________|_________| ",
-        " |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
-        "=|/o\\     (-()o=====o=====o=====o)  /o\\            |= ",
-        "/ \\_/      '--'  '--'  '--'  '--'   \\_/               ",
-        "                                                      ",
-    },
+    engine_picture(" |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
+                   "=|/o\\     (-()o=====o=====o=====o)  /o\\            |= ",
+                   "/ \\_/      '--'  '--'  '--'  '--'   \\_/               "),
     // 5: crank pins at the bottom, just behind the axles
-    {
-        "      ____            ____       _       ____________ ",
-        "  []__|  |___________/    \\_____(_)______|__________| ",
-        "  /     ||                                |   |   | | ",
-        " |      ||   o---------------------o      |   |   | | ",
-        " |      ||                                |___|___| | ",
-        "  \\_____||________________________________|         | ",
-        " |________________________________________|_________| ",
-        " |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
-        "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
-        "/ \\_/      '-o=====o=====o=====o'   \\_/               ",
-        "                                                      ",
-    },
-}};
+    engine_picture(" |  [===]- .--.  .--.  .--.  .--.  \\____/ |_|      _| ",
+                   "=|/o\\     (-()-)(-()-)(-()-)(-()-)  /o\\            |= ",
+                   "/ \\_/      '-o=====o=====o=====o'   \\_/               "),
+};
 
 // The tender: a bunker heaped with coal on two bogies, lower than the engine.
 inline constexpr LongTrainPicture TENDER_PICTURE{
@@ -178,17 +138,6 @@ constexpr bool blank_number_place(const LongTrainPicture& picture)
     return picture[3][8] == ' ' && picture[3][9] == ' ';
 }
 
-constexpr bool engines_share_upper_rows()
-{
-    for (const LongTrainPicture& picture : ENGINE_PICTURES) {
-        for (std::size_t r = 0; r < 7; ++r) {
-            if (picture[r] != ENGINE_PICTURES[0][r])
-                return false;
-        }
-    }
-    return true;
-}
-
 template <class Check>
 constexpr bool engines_hold(Check check)
 {
@@ -226,5 +175,3 @@ static_assert(long_train_pictures_detail::blank_number_place(CAR_PICTURE) &&
                   long_train_pictures_detail::blank_number_place(TAIL_CAR_PICTURE),
               "the number place of the cars is blank");
 
-// Only the running gear turns.
-static_assert(long_train_pictures_detail::engines_share_upper_rows(), "engine rows 0-6 are the same in all pictures");

@@ -5,64 +5,44 @@
 
 using ShortTrainPicture = std::array<std::string_view, 7>;  // 7 rows x 21 columns
 
-// The engine, one picture per crank position; only the running gear (rows 4-5)
-// moves: the coupling rod rides the wheel tops, then their bottoms.
-inline constexpr std::array<ShortTrainPicture, 6> SHORT_ENGINE_PICTURES{{
-    {{
-        "     []      _______ ",
-        "  ___||__()__|___  | ",
-        " /  -------  |   | | ",
-        "|____________|___|_| ",
-        "=|   o========o \\  = ",
-        "//// \\_/      \\_/    ",
-        "                     ",
-    }},
-    {{
-        "     []      _______ ",
-        "  ___||__()__|___  | ",
-        " /  -------  |   | | ",
-        "|____________|___|_| ",
-        "=|   /o========o\\  = ",
-        "//// \\_/      \\_/    ",
-        "                     ",
-    }},
-    {{
-        "     []      _______ ",
-        "  ___||__()__|___  | ",
-        " /  -------  |   | | ",
-        "|____________|___|_| ",
-        "=|   / o========o  = ",
-        "//// \\_/      \\_/    ",
-        "                     ",
-    }},
-    {{
-        "     []      _______ ",
-        "  ___||__()__|___  | ",
-        " /  -------  |   | | ",
-        "|____________|___|_| ",
-        "=|   / \\      / \\  = ",
-        "//// \\_o========o    ",
-        "                     ",
-    }},
-    {{
-        "     []      _______ ",
-        "  ___||__()__|___  | ",
-        " /  -------  |   | | ",
-        "|____________|___|_| ",
-        "=|   / \\      / \\  = ",
-        "//// \\o========o/    ",
-        "                     ",
-    }},
-    {{
-        "     []      _______ ",
-        "  ___||__()__|___  | ",
-        " /  -------  |   | | ",
-        "|____________|___|_| ",
-        "=|   / \\      / \\  = ",
-        "//// o========o_/    ",
-        "                     ",
-    }},
-}};
+// The engine above its running gear: the same in every picture.
+inline constexpr std::array<std::string_view, 4> SHORT_ENGINE_BODY{
+    "     []      _______ ",
+    "  ___||__()__|___  | ",
+    " /  -------  |   | | ",
+    "|____________|___|_| ",
+};
+
+// An engine picture: the body, one crank position of the running gear (rows
+// 4-5), and the blank bottom row.
+constexpr ShortTrainPicture short_engine_picture(std::string_view upper, std::string_view lower)
+{
+    return {SHORT_ENGINE_BODY[0], SHORT_ENGINE_BODY[1], SHORT_ENGINE_BODY[2], SHORT_ENGINE_BODY[3],
+            upper, lower, "                     "};
+}
+
+// The engine, one picture per crank position: the coupling rod rides the
+// wheel tops, then their bottoms.
+inline constexpr std::array<ShortTrainPicture, 6> SHORT_ENGINE_PICTURES{
+    // 0: the rod along the wheel tops, its left pin in column 5
+    short_engine_picture("=|   o========o \\  = ",
+                         "//// \\_/      \\_/    "),
+    // 1: the rod along the wheel tops, its left pin in column 6
+    short_engine_picture("=|   /o========o\\  = ",
+                         "//// \\_/      \\_/    "),
+    // 2: the rod along the wheel tops, its left pin in column 7
+    short_engine_picture("=|   / o========o  = ",
+                         "//// \\_/      \\_/    "),
+    // 3: the rod along the wheel bottoms, its left pin in column 7
+    short_engine_picture("=|   / \\      / \\  = ",
+                         "//// \\_o========o    "),
+    // 4: the rod along the wheel bottoms, its left pin in column 6
+    short_engine_picture("=|   / \\      / \\  = ",
+                         "//// \\o========o/    "),
+    // 5: the rod along the wheel bottoms, its left pin in column 5
+    short_engine_picture("=|   / \\      / \\  = ",
+                         "//// o========o_/    "),
+};
 
 // An open hopper wagon heaped with coal.
 inline constexpr ShortTrainPicture COAL_CAR_PICTURE{
@@ -120,12 +100,3 @@ static_assert([] {
     return wipes(COAL_CAR_PICTURE) && wipes(SHORT_CAR_PICTURE);
 }());
 
-// The engine moves only its running gear.
-static_assert([] {
-    constexpr std::array<std::size_t, 5> still_rows{0, 1, 2, 3, 6};
-    for (const ShortTrainPicture& picture : SHORT_ENGINE_PICTURES)
-        for (std::size_t row : still_rows)
-            if (picture[row] != SHORT_ENGINE_PICTURES[0][row])
-                return false;
-    return true;
-}());
