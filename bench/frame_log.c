@@ -19,6 +19,8 @@
  * in clock ticks, and "M kib" for the peak resident memory of the program
  * (getrusage would count the benchmark's own memory, from before the exec). */
 #define _GNU_SOURCE
+#include "next_symbol.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -46,15 +48,6 @@ static long long cpu_ns(void)
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
-
-/* ISO C has no cast from an object pointer to a function pointer. */
-#define NEXT(fn, name)                        \
-    do {                                      \
-        if (!(fn)) {                          \
-            void *sym_ = dlsym(RTLD_NEXT, name); \
-            memcpy(&(fn), &sym_, sizeof(fn)); \
-        }                                     \
-    } while (0)
 
 static void flush_block(void)
 {
@@ -95,7 +88,7 @@ static void log_counts(char kind, long long cpu)
 ssize_t write(int fd, const void *buf, size_t count)
 {
     static ssize_t (*next)(int, const void *, size_t);
-    NEXT(next, "write");
+    RESOLVE_NEXT(next, "write");
     ssize_t n = next(fd, buf, count);
     if (fd == 1 && n > 0) {
         const char *p = buf;
@@ -111,7 +104,7 @@ ssize_t write(int fd, const void *buf, size_t count)
 int poll(struct pollfd *fds, nfds_t nfds, int timeout)
 {
     static int (*next)(struct pollfd *, nfds_t, int);
-    NEXT(next, "poll");
+    RESOLVE_NEXT(next, "poll");
     ++polls;
     return next(fds, nfds, timeout);
 }
@@ -119,7 +112,7 @@ int poll(struct pollfd *fds, nfds_t nfds, int timeout)
 int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout)
 {
     static int (*next)(int, fd_set *, fd_set *, fd_set *, struct timeval *);
-    NEXT(next, "select");
+    RESOLVE_NEXT(next, "select");
     ++polls;
     return next(nfds, readfds, writefds, exceptfds, timeout);
 }
@@ -127,7 +120,7 @@ int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struc
 int usleep(useconds_t us)
 {
     static int (*next)(useconds_t);
-    NEXT(next, "usleep");
+    RESOLVE_NEXT(next, "usleep");
     if (frames++ == 0) {
         first_cpu_ns = cpu_ns();
         struct timespec now;

@@ -9,6 +9,7 @@
  *   RAILSHOW_TEST_FAIL_ALLOC  malloc requests of at least this many bytes fail
  */
 #define _GNU_SOURCE
+#include "next_symbol.h"
 #include "testlib_protocol.h"
 
 #include <dlfcn.h>
@@ -40,20 +41,6 @@ static unsigned short previous_seed[3];
 static struct {
     uint64_t out_bytes, out_newlines, out_writes, err_bytes, polls;
 } since_message, totals;
-
-static void *next_symbol(const char *name)
-{
-    return dlsym(RTLD_NEXT, name);
-}
-
-/* ISO C has no cast from an object pointer to a function pointer. */
-#define RESOLVE(fn, name)                         \
-    do {                                          \
-        if (!(fn)) {                              \
-            void *sym_ = next_symbol(name);       \
-            memcpy(&(fn), &sym_, sizeof(fn));     \
-        }                                         \
-    } while (0)
 
 /* ---- the control socket: raw syscalls, so that nothing here is counted ---- */
 
@@ -211,7 +198,7 @@ static void count_poll(void)
 int poll(struct pollfd *fds, nfds_t nfds, int timeout)
 {
     static int (*real)(struct pollfd *, nfds_t, int);
-    RESOLVE(real, "poll");
+    RESOLVE_NEXT(real, "poll");
     count_poll();
     return real(fds, nfds, timeout);
 }
@@ -219,7 +206,7 @@ int poll(struct pollfd *fds, nfds_t nfds, int timeout)
 int ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const sigset_t *mask)
 {
     static int (*real)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *);
-    RESOLVE(real, "ppoll");
+    RESOLVE_NEXT(real, "ppoll");
     count_poll();
     return real(fds, nfds, timeout, mask);
 }
@@ -227,7 +214,7 @@ int ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const
 int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout)
 {
     static int (*real)(int, fd_set *, fd_set *, fd_set *, struct timeval *);
-    RESOLVE(real, "select");
+    RESOLVE_NEXT(real, "select");
     count_poll();
     return real(nfds, readfds, writefds, exceptfds, timeout);
 }
@@ -264,8 +251,8 @@ static void *arena_alloc(size_t size)
 static void resolve_allocator(void)
 {
     resolving = 1;
-    RESOLVE(real_malloc, "malloc");
-    RESOLVE(real_free, "free");
+    RESOLVE_NEXT(real_malloc, "malloc");
+    RESOLVE_NEXT(real_free, "free");
     resolving = 0;
 }
 

@@ -15,6 +15,8 @@
  *                              when everything the show needs is allocated)
  */
 #define _GNU_SOURCE
+#include "next_symbol.h"
+
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -30,15 +32,6 @@ typedef struct window WINDOW_T;
 
 static int record_fd = -2; /* -2: not opened yet; -1: no recording */
 static int uncounted = -1;
-
-/* ISO C has no cast from an object pointer to a function pointer. */
-#define RESOLVE(fn, name)                     \
-    do {                                      \
-        if (!(fn)) {                          \
-            void *sym_ = dlsym(RTLD_NEXT, name); \
-            memcpy(&(fn), &sym_, sizeof(fn)); \
-        }                                     \
-    } while (0)
 
 static void write_all(int fd, const char *p, size_t n)
 {
@@ -56,7 +49,7 @@ static void write_all(int fd, const char *p, size_t n)
 ssize_t write(int fd, const void *buf, size_t count)
 {
     static ssize_t (*next)(int, const void *, size_t);
-    RESOLVE(next, "write");
+    RESOLVE_NEXT(next, "write");
     if (fd != 1)
         return next(fd, buf, count);
     if (record_fd == -2) {
@@ -92,7 +85,7 @@ static void raise_listed(void)
 WINDOW_T *initscr(void)
 {
     static WINDOW_T *(*next)(void);
-    RESOLVE(next, "initscr");
+    RESOLVE_NEXT(next, "initscr");
     raise_listed();
     WINDOW_T *w = next();
     raise_listed();
@@ -102,7 +95,7 @@ WINDOW_T *initscr(void)
 int endwin(void)
 {
     static int (*next)(void);
-    RESOLVE(next, "endwin");
+    RESOLVE_NEXT(next, "endwin");
     const char *path = getenv("RAILSHOW_RECORD_HEAP");
     if (path && *path) {
         const struct mallinfo2 m = mallinfo2();
