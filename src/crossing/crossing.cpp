@@ -1,7 +1,7 @@
 #include "crossing/crossing.hpp"
 
 #include "crossing/crossing_pictures.hpp"
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 #include "screen/placement.hpp"
 
 #include <curses.h>

@@ -1,7 +1,7 @@
 #include "crossing/scenes.hpp"
 
 #include "crossing/crossing.hpp"
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 #include "screen/placement.hpp"
 
 #include <span>

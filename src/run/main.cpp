@@ -3,7 +3,7 @@
 #include "crossing/crossing.hpp"
 #include "crossing/scenes.hpp"
 #include "run/options.hpp"
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 #include "trains/long_train.hpp"
 #include "trains/return_train.hpp"
 #include "trains/short_train.hpp"

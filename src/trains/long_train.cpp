@@ -1,6 +1,6 @@
 #include "trains/long_train.hpp"
 
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 #include "screen/figure.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train_pictures.hpp"
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -30,24 +29,12 @@ char* append(char* out, std::string_view text)
 
 } // namespace
 
-void TrainImage::Free::operator()(char* p) const
-{
-    std::free(p);
-}
-
-TrainImage::TrainImage(int width, int cars)
-    : width_(width), row_length_(width + FIRST_CAR_START + CAR_WIDTH * (cars - 1) + TAIL_CAR_WIDTH)
-{
-    const std::size_t size = static_cast<std::size_t>(FRAMES * ROWS) * (static_cast<std::size_t>(row_length_) + 1);
-    text_.reset(static_cast<char*>(std::malloc(size)));
-}
-
 TrainImage build_train_image()
 {
-    TrainImage image(COLS, car_count);
+    TrainImage image(COLS, COLS + FIRST_CAR_START + CAR_WIDTH * (car_count - 1) + TAIL_CAR_WIDTH);
     if (!image)
         return image;
-    for (int p = 0; p < TrainImage::FRAMES; ++p) {
+    for (int p = 0; p < TrainImage::WHEEL_POSITIONS; ++p) {
         for (int i = 0; i < TrainImage::ROWS; ++i) {
             const auto r = static_cast<std::size_t>(i);
             char* out = image.row(p, i);
@@ -77,7 +64,7 @@ int long_train_frame(int x, const TrainImage& image)
     if (x < 4 - train_length)
         return -1;
     const int top = opt_flight ? LINES + x / 7 - COLS / 7 - 10 : LINES / 2 - 5;
-    const int p = (x + train_length) % 6;
+    const int p = (x + train_length) % TrainImage::WHEEL_POSITIONS;
 
     // The image was composed for the width the screen had at start-up; a
     // resized screen must neither shift the train nor read outside the rows.

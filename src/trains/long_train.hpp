@@ -1,8 +1,8 @@
 #pragma once
 
+#include "trains/train_image.hpp"
+
 #include <array>
-#include <cstddef>
-#include <memory>
 
 // Where the long train's pieces stand, in columns from the front of engine 1.
 // The engines are stored 54 wide but shown 53 wide: the tender follows on
@@ -28,46 +28,8 @@ static_assert(ENGINE_STARTS[0] + ENGINE_SHOWN == TENDER_STARTS[0]
               && TENDER_STARTS[2] + TENDER_WIDTH == FIRST_CAR_START,
               "engines and tenders follow each other without a gap");
 
-// The long train's whole text, composed once at start-up: 6 wheel positions x
-// 11 rows, each row the screen's width in blanks followed by the train line.
-class TrainImage {
-public:
-    static constexpr int FRAMES = 6;
-    static constexpr int ROWS = 11;
-
-    TrainImage() = default;
-    TrainImage(int width, int car_count);
-
-    explicit operator bool() const { return text_ != nullptr; }
-
-    int width() const { return width_; }            // the screen width it was built for
-    int row_length() const { return row_length_; }  // width + 88 * car_count + 247
-
-    // Row i of wheel position p, NUL-terminated.
-    const char* row(int p, int i) const { return text_.get() + offset(p, i); }
-    char* row(int p, int i) { return text_.get() + offset(p, i); }
-
-private:
-    struct Free {
-        void operator()(char* p) const;
-    };
-
-    std::size_t offset(int p, int i) const
-    {
-        return static_cast<std::size_t>(p * ROWS + i) * (static_cast<std::size_t>(row_length_) + 1);
-    }
-
-    int width_ = 0;
-    int row_length_ = 0;
-    std::unique_ptr<char[], Free> text_;
-};
-
 // Composes the image for the current COLS and car_count. The result is empty
 // (false) when its storage cannot be obtained.
 TrainImage build_train_image();
-
-// The form every first-pass frame routine has: draw the train with its front
-// at column x, return 0, or -1 once the pass is over (nothing drawn then).
-using FrameRoutine = int (*)(int x, const TrainImage& image);
 
 int long_train_frame(int x, const TrainImage& image);

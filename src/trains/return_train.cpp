@@ -1,6 +1,6 @@
 #include "trains/return_train.hpp"
 
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 #include "screen/figure.hpp"
 #include "screen/placement.hpp"
 #include "screen/smoke.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trains/long_train.hpp"
+#include "trains/train_image.hpp"
 
 // The short train (engine, coal car, two cars) with its front at column x. It
 // has the long train's calling form so that the pass loop can hold either;

@@ -1,7 +1,7 @@
 #include "curses_screen.hpp"
 
 #include "crossing/crossing.hpp"
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 
 #include <curses.h>

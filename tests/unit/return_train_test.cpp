@@ -1,7 +1,7 @@
 #include "curses_screen.hpp"
 #include "expected_screen.hpp"
 
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 #include "screen/placement.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train_pictures.hpp"

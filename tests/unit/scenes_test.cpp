@@ -3,7 +3,7 @@
 #include "crossing/crossing.hpp"
 #include "crossing/crossing_pictures.hpp"
 #include "crossing/scenes.hpp"
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "run/run_params.hpp"
+#include "screen/run_params.hpp"
 
 #include <curses.h>
 #include <unistd.h>
