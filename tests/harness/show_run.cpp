@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -485,6 +486,27 @@ std::uint64_t delivered_bytes(int master, std::uint64_t bytes, std::uint64_t new
     return bytes;
 }
 
+// Everything waiting in the terminal's input queue, complete lines or not.
+std::string unread_input(int slave)
+{
+    termios t{};
+    ::tcgetattr(slave, &t);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(slave, TCSANOW, &t);
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(slave, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return out;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 void kill_and_reap(pid_t pid, int& status)
 {
     ::kill(pid, SIGKILL);
@@ -522,15 +544,22 @@ RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(setup.rows);
     ws.ws_col = static_cast<unsigned short>(setup.cols);
-    int master_fd = -1;
-    const pid_t pid = ::forkpty(&master_fd, nullptr, nullptr, &ws);
+    int master_fd = -1, slave_fd = -1;
+    if (::openpty(&master_fd, &slave_fd, nullptr, nullptr, &ws) != 0) {
+        result.error = std::string("openpty: ") + std::strerror(errno);
+        return result;
+    }
+    Fd master(master_fd), slave(slave_fd);
+    const pid_t pid = ::fork();
     if (pid < 0) {
-        result.error = std::string("forkpty: ") + std::strerror(errno);
+        result.error = std::string("fork: ") + std::strerror(errno);
         return result;
     }
     if (pid == 0) {
-        // forkpty made us a session leader with the pty as controlling
-        // terminal on fds 0-2; errors go to the pipe instead, away from the screen.
+        // A session leader with the pty as controlling terminal on fds 0-2;
+        // errors go to the pipe instead, away from the screen.
+        ::close(master_fd);
+        ::login_tty(slave_fd);
         ::dup2(err_theirs.get(), 2);
         ::fcntl(control_theirs.get(), F_SETFD, 0);
         ::execve(program.c_str(), argv.data(), envp.data());
@@ -538,7 +567,8 @@ RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
         [[maybe_unused]] auto n = ::write(2, msg, sizeof msg - 1);
         ::_exit(127);
     }
-    Fd master(master_fd);
+    if (!setup.keep_terminal)
+        slave.reset();
     control_theirs.reset();
     err_theirs.reset();
     set_nonblocking(master.get());
@@ -638,7 +668,8 @@ RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
             break;
         }
 
-        if (!pty_open && !err_open && !control_open)
+        // A terminal held open never reports its end.
+        if ((!pty_open || slave.get() >= 0) && !err_open && !control_open)
             break;
 
         pollfd fds[3] = {
@@ -685,7 +716,16 @@ RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
     }
 
     // What came after the last frame: the teardown, and whatever the C
-    // library flushes at exit, after the test library's last count.
+    // library flushes at exit, after the test library's last count. Through
+    // a terminal held open, it may still be on its way.
+    if (slave.get() >= 0 && result.error.empty()) {
+        const auto deadline = std::chrono::steady_clock::now() + setup.timeout;
+        while (fed_total + inbox.size() < expected_total && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{master.get(), POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0)
+                inbox.read_from(master.get());
+        }
+    }
     if (inbox.size() > 0) {
         fed_total += inbox.size();
         emulator.feed(inbox.data(), inbox.size());
@@ -717,6 +757,8 @@ RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
     }
 
     ::tcgetattr(master.get(), &result.tty);
+    if (slave.get() >= 0)
+        result.unread_input = unread_input(slave.get());
     result.final_screen = emulator.screen();
     result.cursor_at_end = emulator.screen().cursor();
     result.entered_alt_screen = emulator.entered_alt();

@@ -98,6 +98,10 @@ struct RunSpec {
     std::optional<std::size_t> fail_alloc;     // malloc requests of at least this size fail
     std::vector<Action> actions;
     std::string program;                       // empty: the railshow binary of this build
+    // Hold the terminal's other side open through the run, as the shell that
+    // started the program does, so that typed input the program left unread
+    // outlives it (RunResult::unread_input).
+    bool keep_terminal = false;
     std::chrono::milliseconds timeout{10000};  // of no progress, before the run is killed
 };
 
@@ -136,6 +140,7 @@ struct RunResult {
     std::optional<Pos> cursor_leaving_alt_screen;  // where the program parked it
     Pos cursor_at_end;
     termios tty{};  // the pty's modes after the run
+    std::string unread_input;  // keep_terminal: input still waiting on the terminal after the run
 
     bool tty_restored() const { return (tty.c_lflag & ECHO) && (tty.c_lflag & ICANON); }
     // A clean run: followed to the end, exit status 0, no sanitizer report.

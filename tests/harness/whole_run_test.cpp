@@ -54,6 +54,7 @@ void expect_terminal_restored(const RunResult& r, int lines)
     EXPECT_TRUE(!r.entered_alt_screen || r.left_alt_screen) << "left on the alternate screen";
     if (r.frames > 0) {
         EXPECT_EQ(r.cursor_leaving_alt_screen, (Pos{lines - 1, 0})) << "cursor not parked at the bottom left";
+        EXPECT_EQ(r.cursor_at_end, (Pos{0, 0})) << "the cursor moved after the show's screen was left";
     }
 }
 

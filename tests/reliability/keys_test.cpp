@@ -2,7 +2,8 @@
 // the keys wait unread for the whole run. None may show on the screen, and
 // none may change a frame: curses would look for waiting input before each
 // refresh and cut the refresh short, so every frame of a run with keys must
-// be the very frame of the same run without them.
+// be the very frame of the same run without them. And none may be left
+// waiting when the show ends, for the shell to read as if typed at its prompt.
 
 #include "reliability.hpp"
 
@@ -29,6 +30,9 @@ Played play(const Show& s, std::vector<Action> actions)
         setup.args = {s.argument()};
     setup.draws = reliability::draws_for(s);
     setup.actions = std::move(actions);
+    // The shell that started the show keeps the terminal open after it: keys
+    // the show left unread would reach the shell's prompt.
+    setup.keep_terminal = true;
     Played out;
     out.recorded = reliability::run_recorded(setup, [&](const show::Frame& f) {
         out.frames.push_back(std::hash<std::string>{}(f.screen.text()));
@@ -77,6 +81,7 @@ TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
     while (first_difference < quiet.frames.size() && typed.frames[first_difference] == quiet.frames[first_difference])
         ++first_difference;
     EXPECT_EQ(first_difference, quiet.frames.size()) << "frame " << first_difference << " differs";
+    EXPECT_EQ(typed.recorded.run.unread_input, "") << "typed keys left for the shell";
     reliability::expect_terminal_given_back(typed.recorded, 24);
 }
 

@@ -209,6 +209,10 @@ void expect_terminal_given_back(const Recorded& r, int rows_at_end)
     EXPECT_TRUE(r.end.cursor_visible) << "cursor left hidden";
     if (r.end.alt_entries > 0) {
         EXPECT_EQ(r.end.cursor_leaving_alt, (show::Pos{rows_at_end - 1, 0})) << "cursor not parked at the bottom left";
+        // Leaving the alternate screen puts the cursor back where the shell
+        // had it, at the top left of a new terminal; nothing sent after that
+        // may move it, or the prompt would not come back below the command.
+        EXPECT_EQ(r.run.cursor_at_end, (show::Pos{0, 0})) << "the cursor moved after the show's screen was left";
     }
 }
 

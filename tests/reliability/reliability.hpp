@@ -51,7 +51,8 @@ bool same_modes(const termios& a, const termios& b);
 std::string describe_modes(const termios& t);
 
 // Echo and line editing back, the normal screen shown, the cursor visible and,
-// when the program had taken the screen, parked in the bottom-left corner.
+// when the program had taken the screen, parked in the bottom-left corner
+// before it was left, and back at the top left, where it was, after.
 void expect_terminal_given_back(const Recorded& r, int rows_at_end);
 
 // ---------------------------------------------------------------- the show

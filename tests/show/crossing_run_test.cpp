@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // rows lie above the screen for the short train.
                     CrossingCase{"NarrowLong", 17, 32, {}, 0.0},
                     CrossingCase{"NarrowShort", 17, 32, {"-l"}, 0.0},
-                    CrossingCase{"LowShort", 11, 40, {"-l"}, 0.0}),
+                    CrossingCase{"LowShort", 11, 40, {"-l"}, 0.0},
+                    // 3 * 47 / 10 is 14 where 3 * (47 / 10) would be 12.
+                    CrossingCase{"WidthNotAMultipleOfTen", 20, 47, {}, 0.75}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A flying run is the pass alone and has no crossing: every cell of every
