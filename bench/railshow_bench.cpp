@@ -18,7 +18,8 @@
 // train's first pass; --callgrind runs each show once under valgrind and
 // reports instructions per frame and per call of the main routines instead.
 
-#include <vterm.h>
+#include "pseudo_terminal.hpp"
+#include "terminal.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,14 +36,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -182,67 +180,32 @@ Run play(const Options& opt, const std::string& term, const Show& show, int rows
     const std::string log_path = temp_path("frames.log");
     const std::string callgrind_path = temp_path("callgrind.out");
 
-    std::vector<std::string> argv_s;
+    std::vector<std::string> argv;
     if (opt.callgrind)
-        argv_s = {"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + callgrind_path};
-    argv_s.push_back(opt.program);
-    argv_s.insert(argv_s.end(), show.args.begin(), show.args.end());
+        argv = {"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + callgrind_path};
+    argv.push_back(opt.program);
+    argv.insert(argv.end(), show.args.begin(), show.args.end());
 
     // car_count = 10 + trunc(20 d1); return_chance = d2; frame_delay = trunc(50000 d3).
     char draws[64];
     std::snprintf(draws, sizeof draws, "%.6f,0.9,0", (cars - 10 + 0.5) / 20.0);
-    // Our environment, less whatever would make the run depend on the machine.
-    auto dropped = [](const std::string& entry) {
-        for (const char* name : {"TERM=", "LINES=", "COLUMNS=", "LD_PRELOAD=", "LANG=", "LC_", "RAILSHOW_"})
-            if (entry.rfind(name, 0) == 0)
-                return true;
-        return false;
-    };
-    std::vector<std::string> env_s;
-    // A sanitizer build of the show must accept libraries preloaded ahead of
-    // its runtime; they are not instrumented.
-    std::string asan = "verify_asan_link_order=0";
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
-            asan = entry.substr(13) + ":" + asan;
-        else if (!dropped(entry))
-            env_s.push_back(entry);
-    }
-    env_s.push_back("ASAN_OPTIONS=" + asan);
     std::string preload = FRAME_LOG ":" TESTLIB;
     if (!opt.preload.empty())
         preload = opt.preload + ":" + preload;
-    env_s.push_back("TERM=" + term);
-    env_s.push_back("LC_ALL=C");
-    env_s.push_back("LD_PRELOAD=" + preload);
-    env_s.push_back(std::string("RAILSHOW_TEST_DRAWS=") + draws);
-    env_s.push_back("RAILSHOW_BENCH_LOG=" + log_path);
+    harness::Environment env(term, preload);
+    env.set("RAILSHOW_TEST_DRAWS", draws);
+    env.set("RAILSHOW_BENCH_LOG", log_path);
     if (opt.steady)
-        env_s.push_back("RAILSHOW_BENCH_FRAME_CPU=1");
+        env.set("RAILSHOW_BENCH_FRAME_CPU", "1");
 
-    std::vector<char*> argv, envp;
-    for (auto& s : argv_s)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : env_s)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
     const double started = now_seconds(CLOCK_MONOTONIC);
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) {
-        run.error = std::string("forkpty: ") + std::strerror(errno);
+    const harness::Started program = harness::start_in_pty(argv, env.entries(), {rows, cols});
+    if (program.pid < 0) {
+        run.error = program.error;
         return run;
     }
-    if (pid == 0) {
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    const pid_t pid = program.pid;
+    const int master = program.master;
 
     // Drain the terminal as fast as the show writes.
     std::vector<char> buf(1 << 16);
@@ -330,67 +293,6 @@ Run play(const Options& opt, const std::string& term, const Show& show, int rows
     return run;
 }
 
-// The emulated screen, compared cell by cell with the one before, but only
-// where the emulator reports damage.
-class Replay {
-public:
-    Replay(int rows, int cols) : rows_(rows), cols_(cols), shown_(static_cast<std::size_t>(rows * cols), 0)
-    {
-        vt_ = vterm_new(rows, cols);
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        static const VTermScreenCallbacks callbacks = {
-            &Replay::on_damage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        };
-        vterm_screen_set_callbacks(screen_, &callbacks, this);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-    }
-    Replay(const Replay&) = delete;
-    Replay& operator=(const Replay&) = delete;
-    ~Replay() { vterm_free(vt_); }
-
-    // Feeds one frame; returns the number of cells it changed.
-    std::uint64_t frame(const char* bytes, std::size_t size)
-    {
-        damage_ = {rows_, cols_, 0, 0};
-        if (size > 0)
-            vterm_input_write(vt_, bytes, size);
-        vterm_screen_flush_damage(screen_);
-        std::uint64_t changed = 0;
-        VTermScreenCell cell;
-        for (int r = damage_.start_row; r < damage_.end_row; ++r) {
-            for (int c = damage_.start_col; c < damage_.end_col; ++c) {
-                std::uint32_t ch = 0;
-                if (vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell))
-                    ch = cell.chars[0] == ' ' ? 0 : cell.chars[0];
-                std::uint32_t& old = shown_[static_cast<std::size_t>(r * cols_ + c)];
-                changed += old != ch;
-                old = ch;
-            }
-        }
-        return changed;
-    }
-
-private:
-    static int on_damage(VTermRect rect, void* user)
-    {
-        auto* self = static_cast<Replay*>(user);
-        VTermRect& d = self->damage_;
-        d.start_row = std::max(0, std::min(d.start_row, rect.start_row));
-        d.start_col = std::max(0, std::min(d.start_col, rect.start_col));
-        d.end_row = std::min(self->rows_, std::max(d.end_row, rect.end_row));
-        d.end_col = std::min(self->cols_, std::max(d.end_col, rect.end_col));
-        return 1;
-    }
-
-    int rows_, cols_;
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    VTermRect damage_{};
-    std::vector<std::uint32_t> shown_;  // 0 for a blank
-};
-
 template <typename T>
 T percentile(std::vector<T> values, double p)
 {
@@ -465,11 +367,12 @@ bool measure(const Options& opt, const std::string& term, const Show& show, int 
         row.rss_kib = std::max(row.rss_kib, run.max_rss_kib);
     }
 
-    Replay replay(rows, cols);
+    harness::Terminal terminal(rows, cols);
     std::vector<std::uint64_t> bytes, cells;
     std::size_t at = 0;
     for (const FrameLog& f : run.frames) {
-        cells.push_back(replay.frame(run.output.data() + at, f.bytes));
+        terminal.feed(run.output.data() + at, f.bytes);
+        cells.push_back(terminal.take_changed_cells());
         at += f.bytes;
         bytes.push_back(f.bytes);
         row.writes += f.writes;

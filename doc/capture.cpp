@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         std::fputs("usage: railshow_capture ROWS COLS D1 D2 D3 FRAME... [-- OPTION...]\n", stderr);
         return 2;
     }
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = std::atoi(argv[1]);
     setup.cols = std::atoi(argv[2]);
     setup.draws = {std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5])};
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     for (++i; i < argc; ++i)
         setup.args.emplace_back(argv[i]);
 
-    const show::RunResult result = show::run_show(setup, [&](const show::Frame& frame) {
+    const harness::RunResult result = harness::run_show(setup, [&](const harness::Frame& frame) {
         if (wanted.count(frame.index) == 0)
             return;
         std::printf("=== frame %llu\n%s\n", static_cast<unsigned long long>(frame.index), frame.screen.text().c_str());

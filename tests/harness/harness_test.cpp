@@ -9,9 +9,9 @@
 
 namespace {
 
-using show::Action;
-using show::Frame;
-using show::RunSpec;
+using harness::Action;
+using harness::Frame;
+using harness::RunSpec;
 
 RunSpec probe(std::vector<std::string> args)
 {
@@ -27,7 +27,7 @@ TEST(Harness, SeesEveryFrameWholeAndTheTerminalRestored)
     setup.draws = {0.5};
     setup.time = 0x12345678;
     std::vector<std::string> shown;
-    const auto r = show::run_show(setup, [&](const Frame& f) {
+    const auto r = harness::run_show(setup, [&](const Frame& f) {
         EXPECT_EQ(f.index, shown.size());
         EXPECT_GT(f.bytes, 0u);
         shown.push_back(f.screen.rows(0, 1, 0, 8));
@@ -42,7 +42,7 @@ TEST(Harness, SeesEveryFrameWholeAndTheTerminalRestored)
     EXPECT_EQ(r.seed[0], 0x5678);
     EXPECT_TRUE(r.entered_alt_screen);
     EXPECT_TRUE(r.left_alt_screen);
-    EXPECT_EQ(r.cursor_leaving_alt_screen, (show::Pos{23, 0}));
+    EXPECT_EQ(r.cursor_leaving_alt_screen, (harness::Pos{23, 0}));
     EXPECT_TRUE(r.tty_restored());
     EXPECT_TRUE(r.final_screen.blank()) << r.final_screen.text();
     EXPECT_GT(r.writes, 0u);
@@ -54,7 +54,7 @@ TEST(Harness, ActsBetweenFrames)
     RunSpec setup = probe({"frames=4", "size", "keys"});
     setup.actions = {Action::resize_to(1, 30, 100), Action::type(2, "xy")};
     std::vector<std::string> sizes, typed;
-    const auto r = show::run_show(setup, [&](const Frame& f) {
+    const auto r = harness::run_show(setup, [&](const Frame& f) {
         sizes.push_back(f.screen.rows(1, 1, 0, 6));
         typed.push_back(f.screen.rows(2, 1, 0, 2));
         if (f.index >= 2) {
@@ -71,7 +71,7 @@ TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
 {
     RunSpec setup = probe({"frames=5"});
     setup.actions = {Action::send_signal(1, SIGUSR1)};
-    const auto r = show::run_show(setup);
+    const auto r = harness::run_show(setup);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.term_signal, SIGUSR1);
@@ -84,7 +84,7 @@ TEST(Harness, KillsAProgramThatStopsMakingProgress)
 {
     RunSpec setup = probe({"frames=5", "hang=2"});
     setup.timeout = std::chrono::milliseconds(1500);
-    const auto r = show::run_show(setup);
+    const auto r = harness::run_show(setup);
     EXPECT_FALSE(r.completed);
     EXPECT_NE(r.error.find("no progress"), std::string::npos) << r.error;
     EXPECT_EQ(r.term_signal, SIGKILL);
@@ -100,10 +100,10 @@ TEST(Harness, FailsLargeAllocationsOnDemand)
     for (const Case c : {Case{std::nullopt, 0}, Case{1 << 20, 0}, Case{1 << 19, 3}}) {
         RunSpec setup = probe({"alloc=524288"});
         setup.fail_alloc = c.fail_alloc;
-        const auto r = show::run_show(setup);
+        const auto r = harness::run_show(setup);
         EXPECT_TRUE(r.completed) << r.summary();
         EXPECT_EQ(r.exit_code, c.exit_code) << r.summary();
-        EXPECT_TRUE(show::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;
+        EXPECT_TRUE(harness::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;
         if (c.exit_code != 0) {
             EXPECT_EQ(r.stderr_text, "probe_show: no memory\n");
             EXPECT_EQ(r.frames, 0u);
@@ -117,9 +117,9 @@ TEST(Harness, CatchesSanitizerReports)
 #ifndef RAILSHOW_SANITIZED
     GTEST_SKIP() << "only the sanitizer build can see the overflow";
 #else
-    const auto r = show::run_show(probe({"overflow"}));
+    const auto r = harness::run_show(probe({"overflow"}));
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(show::sanitizer_report(r.stderr_text).find("heap-buffer-overflow"), std::string::npos) << r.stderr_text;
+    EXPECT_NE(harness::sanitizer_report(r.stderr_text).find("heap-buffer-overflow"), std::string::npos) << r.stderr_text;
 #endif
 }
 

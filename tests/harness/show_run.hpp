@@ -5,17 +5,19 @@
 // after every frame. The program waits in its frame pause until the callback
 // has returned, so every frame is seen exactly once, whole.
 //
-//   show::RunSpec setup;
+//   harness::RunSpec setup;
 //   setup.args = {"-F"};
 //   setup.draws = {0.0, 0.9, 0.5};  // 10 cars, no return, 25000 us per frame
-//   show::Screen first;
-//   const auto r = show::run_show(setup, [&](const show::Frame& f) {
+//   harness::Screen first;
+//   const auto r = harness::run_show(setup, [&](const harness::Frame& f) {
 //       if (f.index == 0)
 //           first = f.screen;
 //   });
 //   ASSERT_TRUE(r.ok()) << r.summary();
 //
 // The callback should copy only the frames it needs: long runs have thousands.
+
+#include "terminal.hpp"
 
 #include <array>
 #include <chrono>
@@ -28,48 +30,7 @@
 
 #include <termios.h>
 
-namespace show {
-
-struct Pos {
-    int row = -1;
-    int col = -1;
-    friend bool operator==(const Pos&, const Pos&) = default;
-};
-
-// The terminal's character grid: one string per row, a blank for an empty cell.
-class Screen {
-public:
-    Screen() = default;
-    Screen(int height, int width) { resize(height, width); }
-
-    int height() const { return static_cast<int>(lines_.size()); }
-    int width() const { return width_; }
-    const std::vector<std::string>& lines() const { return lines_; }
-    const std::string& line(int row) const { return lines_.at(static_cast<std::size_t>(row)); }
-    Pos cursor() const { return cursor_; }
-
-    // The cell's character; a blank outside the screen.
-    char cell(int row, int col) const;
-    // count rows from first, each cut to [col, col + width) (to the right edge
-    // when width < 0), joined with "\n": a region to compare as one string.
-    std::string rows(int first, int count, int col = 0, int width = -1) const;
-    // All rows joined with "\n".
-    std::string text() const { return rows(0, height()); }
-    bool blank() const;
-    // First and last row holding anything but blanks; -1 when there is none.
-    int first_nonblank_row() const;
-    int last_nonblank_row() const;
-
-    // Used by the harness to keep the grid in step with the emulator.
-    void resize(int height, int width);
-    void set_cell(int row, int col, char c) { lines_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c; }
-    void set_cursor(Pos p) { cursor_ = p; }
-
-private:
-    int width_ = 0;
-    std::vector<std::string> lines_;
-    Pos cursor_;
-};
+namespace harness {
 
 // Something to do to the running program once a frame has been captured,
 // before it is allowed to go on.
@@ -161,4 +122,4 @@ RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame = {});
 const char* railshow_binary();
 const char* testlib_path();
 
-} // namespace show
+} // namespace harness

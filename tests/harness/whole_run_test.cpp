@@ -14,11 +14,11 @@
 
 namespace {
 
-using show::Frame;
-using show::Pos;
-using show::RunResult;
-using show::RunSpec;
-using show::Screen;
+using harness::Frame;
+using harness::Pos;
+using harness::RunResult;
+using harness::RunSpec;
+using harness::Screen;
 
 int train_length(int car_count)
 {
@@ -78,7 +78,7 @@ struct Keep {
         for (auto i : wanted)
             frames[i];
     }
-    show::FrameCallback callback()
+    harness::FrameCallback callback()
     {
         return [this](const Frame& f) {
             if (auto it = frames.find(f.index); it != frames.end())
@@ -121,7 +121,7 @@ TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
     setup.draws = {c.d1, 0.9, c.d3};
     setup.time = c.time;
     Keep keep{0};
-    const RunResult r = show::run_show(setup, keep.callback());
+    const RunResult r = harness::run_show(setup, keep.callback());
     expect_clean_run(r, setup, c.frame_delay);
     ASSERT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(c.cols, c.car_count)));
 
@@ -159,7 +159,7 @@ TEST(FlightClimb, TopRowFollowsTheColumn)
     Keep keep{};
     for (const Case& c : cases)
         keep.frames[static_cast<std::uint64_t>(79 - c.x)];
-    const RunResult r = show::run_show(setup, keep.callback());
+    const RunResult r = harness::run_show(setup, keep.callback());
     ASSERT_TRUE(r.ok()) << r.summary();
     for (const Case& c : cases) {
         ASSERT_EQ(flight_top(24, 80, c.x), c.top);
@@ -203,7 +203,7 @@ TEST(Passengers, WaveFromTheCabWindows)
     Keep keep{};
     for (const Case& c : cases)
         keep.frames[static_cast<std::uint64_t>(closing + 79 - c.x)];
-    const RunResult r = show::run_show(setup, keep.callback());
+    const RunResult r = harness::run_show(setup, keep.callback());
     ASSERT_TRUE(r.ok()) << r.summary();
     for (const Case& c : cases) {
         const Screen& s = keep.at(static_cast<std::uint64_t>(closing + 79 - c.x));
@@ -240,7 +240,7 @@ TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
     RunSpec setup;
     setup.args = c.args;
     setup.draws = {0.0, c.d2, 0.1};
-    const RunResult r = show::run_show(setup);
+    const RunResult r = harness::run_show(setup);
     expect_clean_run(r, setup, 5000);
     const bool short_train = !c.args.empty() && c.args[0].find('l') != std::string::npos;
     std::uint64_t frames = 117 + (short_train ? 80 + 84 : long_pass(80, 10)) + 117;
@@ -263,8 +263,8 @@ TEST(Signals, InterruptAndSuspendAreIgnored)
 {
     RunSpec setup;
     setup.args = {"-F"};
-    setup.actions = {show::Action::send_signal(10, SIGINT), show::Action::send_signal(20, SIGTSTP)};
-    const RunResult r = show::run_show(setup);
+    setup.actions = {harness::Action::send_signal(10, SIGINT), harness::Action::send_signal(20, SIGTSTP)};
+    const RunResult r = harness::run_show(setup);
     expect_clean_run(r, setup, 0);
     EXPECT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(80, 10)));
 }
@@ -279,8 +279,8 @@ TEST(Resize, TheShowRunsOnWhenTheTerminalChangesSize)
     for (const Case c : {Case{12, 30}, Case{40, 200}}) {
         RunSpec setup;
         setup.draws = {0.0, 0.75, 0.0};
-        setup.actions = {show::Action::resize_to(200, c.rows, c.cols), show::Action::resize_to(2000, 24, 80)};
-        const RunResult r = show::run_show(setup);
+        setup.actions = {harness::Action::resize_to(200, c.rows, c.cols), harness::Action::resize_to(2000, 24, 80)};
+        const RunResult r = harness::run_show(setup);
         ASSERT_TRUE(r.ok()) << c.rows << "x" << c.cols << ": " << r.summary();
         EXPECT_EQ(r.frames, 117u + static_cast<std::uint64_t>(long_pass(80, 10)) + 64 + 80 + static_cast<std::uint64_t>(train_length(10)) + 1 + 117);
         expect_terminal_restored(r, 24);
@@ -296,12 +296,12 @@ TEST(ImageStorage, ProgramStopsCleanlyWhenItCannotBeObtained)
         RunSpec setup;
         setup.draws = {d1, 0.0, 0.0};
         setup.fail_alloc = static_cast<std::size_t>(66 * (80 + 88 * car_count + 247));
-        const RunResult r = show::run_show(setup);
+        const RunResult r = harness::run_show(setup);
         ASSERT_TRUE(r.completed) << r.summary();
         EXPECT_TRUE(r.exited);
         EXPECT_NE(r.exit_code, 0);
         EXPECT_EQ(r.frames, 0u);
-        EXPECT_TRUE(show::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;
+        EXPECT_TRUE(harness::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;
         ASSERT_FALSE(r.stderr_text.empty());
         EXPECT_EQ(r.stderr_text.find('\n'), r.stderr_text.size() - 1) << "not one line: " << r.stderr_text;
         expect_terminal_restored(r, 24);

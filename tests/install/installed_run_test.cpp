@@ -10,10 +10,10 @@ namespace {
 
 TEST(InstalledProgram, PlaysTheWholeShowWithAReturnTrain)
 {
-    show::RunSpec setup;  // 80 x 24
+    harness::RunSpec setup;  // 80 x 24
     setup.program = RAILSHOW_STAGED_BINARY;
     setup.draws = {0.0, 0.75, 0.0};  // 10 cars, a return train, no pause
-    const show::RunResult run = show::run_show(setup);
+    const harness::RunResult run = harness::run_show(setup);
 
     ASSERT_TRUE(run.ok()) << run.summary();
     EXPECT_TRUE(run.entered_alt_screen);

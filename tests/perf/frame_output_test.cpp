@@ -15,10 +15,10 @@
 
 namespace {
 
-using show::Action;
-using show::Frame;
-using show::RunResult;
-using show::RunSpec;
+using harness::Action;
+using harness::Frame;
+using harness::RunResult;
+using harness::RunSpec;
 
 // The first frame also carries the start-up: curses goes out through endwin
 // and back once before the show begins, and each way leaves in a write.
@@ -32,7 +32,7 @@ struct FrameRecord {
 
 RunResult record(const RunSpec& run, std::vector<FrameRecord>& frames)
 {
-    return show::run_show(run, [&](const Frame& f) {
+    return harness::run_show(run, [&](const Frame& f) {
         frames.push_back({f.bytes, f.writes, f.polls, std::hash<std::string>{}(f.screen.text())});
     });
 }

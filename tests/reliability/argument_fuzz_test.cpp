@@ -69,13 +69,13 @@ struct Fingerprint {
 };
 
 struct Outcome {
-    show::RunResult run;
+    harness::RunResult run;
     Fingerprint print;
 };
 
 Outcome run(const std::vector<std::string>& args)
 {
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = ROWS;
     setup.cols = COLS;
     setup.args = args;
@@ -85,7 +85,7 @@ Outcome run(const std::vector<std::string>& args)
     setup.env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
     Outcome out;
     std::size_t h = 0;
-    out.run = show::run_show(setup, [&](const show::Frame& f) {
+    out.run = harness::run_show(setup, [&](const harness::Frame& f) {
         h = h * 1000003u ^ std::hash<std::string>{}(f.screen.text());
     });
     out.print = {out.run.frames, h};

@@ -31,7 +31,7 @@ class BadTerminals : public testing::TestWithParam<BadTerminal> {};
 TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
 {
     const BadTerminal& c = GetParam();
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GoodTerminals, AreAccepted)
 {
     for (const char* term : {"xterm", "screen-256color", "linux", "vt100"}) {
-        show::RunSpec setup;
+        harness::RunSpec setup;
         setup.term = term;
         setup.args = {"-lF"};
         const auto r = reliability::run_recorded(setup);
@@ -90,15 +90,15 @@ std::string read_file(const std::filesystem::path& p)
 }
 
 // The program started through the launcher, which sets its streams up first.
-show::RunSpec launched(const Show& s, std::vector<std::string> launch_options)
+harness::RunSpec launched(const Show& s, std::vector<std::string> launch_options)
 {
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = 20;
     setup.cols = 70;
     setup.program = reliability::launch_path();
     setup.args = std::move(launch_options);
     setup.args.push_back("--");
-    setup.args.push_back(show::railshow_binary());
+    setup.args.push_back(harness::railshow_binary());
     if (!s.argument().empty())
         setup.args.push_back(s.argument());
     setup.draws = reliability::draws_for(s);
@@ -122,7 +122,7 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     std::vector<std::string> options{std::string(c.to_pipe ? "--stdout=pipe:" : "--stdout=file:") + file.string()};
     if (c.stderr_on_terminal)
         options.push_back("--stderr=terminal");
-    show::RunSpec setup = launched(s, options);
+    harness::RunSpec setup = launched(s, options);
     setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
     const auto r = reliability::run_recorded(setup);
     const std::string written = read_file(file);
@@ -136,7 +136,7 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     const auto played = reliability::replay(written, c.rows, c.cols);
     EXPECT_GT(played.alt_entries, 0);
     EXPECT_FALSE(played.alt_screen);
-    EXPECT_EQ(played.cursor_leaving_alt, (show::Pos{c.rows - 1, 0}));
+    EXPECT_EQ(played.cursor_leaving_alt, (harness::Pos{c.rows - 1, 0}));
     // Curses changed the modes of the terminal on standard error, if any,
     // and set them back.
     EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
@@ -160,7 +160,7 @@ TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
         std::vector<std::string> options{"--stdout=pipe-closed-after:2000"};
         if (on_terminal)
             options.push_back("--stderr=terminal");
-        show::RunSpec setup = launched(Show::from_letters(""), options);
+        harness::RunSpec setup = launched(Show::from_letters(""), options);
         setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
         const auto r = reliability::run_recorded(setup);
         EXPECT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
@@ -168,7 +168,7 @@ TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
         // At most the pipe's 64 KiB after the reader's 2000 bytes: a few
         // hundred frames, where the whole show has some 1700.
         EXPECT_LT(r.run.frames, 1000u);
-        EXPECT_EQ(show::sanitizer_report(r.run.stderr_text), "");
+        EXPECT_EQ(harness::sanitizer_report(r.run.stderr_text), "");
     }
 }
 
@@ -186,9 +186,9 @@ TEST_P(OtherInput, ChangesNothing)
     const Show s = Show::from_letters("a", 10, true);
     std::vector<std::size_t> plain, other;
     auto digests = [](std::vector<std::size_t>& out) {
-        return [&out](const show::Frame& f) { out.push_back(std::hash<std::string>{}(f.screen.text())); };
+        return [&out](const harness::Frame& f) { out.push_back(std::hash<std::string>{}(f.screen.text())); };
     };
-    show::RunSpec direct;
+    harness::RunSpec direct;
     direct.rows = 20;
     direct.cols = 70;
     direct.args = {s.argument()};

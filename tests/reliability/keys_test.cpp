@@ -14,7 +14,7 @@
 namespace {
 
 using reliability::Show;
-using show::Action;
+using harness::Action;
 
 using namespace reliability::stages_24x80;
 
@@ -25,7 +25,7 @@ struct Played {
 
 Played play(const Show& s, std::vector<Action> actions)
 {
-    show::RunSpec setup;
+    harness::RunSpec setup;
     if (!s.argument().empty())
         setup.args = {s.argument()};
     setup.draws = reliability::draws_for(s);
@@ -34,7 +34,7 @@ Played play(const Show& s, std::vector<Action> actions)
     // the show left unread would reach the shell's prompt.
     setup.keep_terminal = true;
     Played out;
-    out.recorded = reliability::run_recorded(setup, [&](const show::Frame& f) {
+    out.recorded = reliability::run_recorded(setup, [&](const harness::Frame& f) {
         out.frames.push_back(std::hash<std::string>{}(f.screen.text()));
     });
     return out;

@@ -44,7 +44,7 @@ int measure(const Measure& m)
 {
     const auto heap_file = std::filesystem::temp_directory_path() / ("railshow-heap-" + std::to_string(::getpid()));
     const reliability::Show s = reliability::Show::from_letters(m.letters, m.cars, true);
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = m.rows;
     setup.cols = m.cols;
     if (!s.argument().empty())

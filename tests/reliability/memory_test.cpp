@@ -29,7 +29,7 @@ TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
 {
     const Case& c = GetParam();
     const Show s = Show::from_letters(c.letters, c.car_count);
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = c.rows;
     setup.cols = c.cols;
     if (!s.argument().empty())

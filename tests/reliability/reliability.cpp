@@ -1,7 +1,6 @@
 #include "reliability.hpp"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,77 +22,32 @@ struct Resize {
     int rows, cols;
 };
 
-// Plays a recording into libvterm, resizing where the pty was resized.
+// Plays a recording into a fresh terminal, resizing where the pty was resized.
 class Replay {
 public:
-    Replay(int rows, int cols) : vt_(vterm_new(rows, cols))
-    {
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        state_ = vterm_obtain_state(vt_);
-        static const VTermScreenCallbacks callbacks = {
-            nullptr, nullptr, nullptr, &Replay::on_termprop, nullptr, nullptr, nullptr, nullptr,
-        };
-        vterm_screen_set_callbacks(screen_, &callbacks, this);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-    }
-    Replay(const Replay&) = delete;
-    Replay& operator=(const Replay&) = delete;
-    ~Replay() { vterm_free(vt_); }
+    Replay(int rows, int cols) : terminal_(rows, cols) {}
 
     void feed(const std::string& bytes, std::size_t from, std::size_t to)
     {
         // In pieces of the size a terminal reads at once.
         for (std::size_t at = from; at < to; at += 4096)
-            vterm_input_write(vt_, bytes.data() + at, std::min<std::size_t>(4096, to - at));
+            terminal_.feed(bytes.data() + at, std::min<std::size_t>(4096, to - at));
     }
-    void resize(int rows, int cols) { vterm_set_size(vt_, rows, cols); }
+    void resize(int rows, int cols) { terminal_.resize(rows, cols); }
 
-    TerminalEnd end()
+    TerminalEnd end() const
     {
-        vterm_screen_flush_damage(screen_);
-        int rows = 0, cols = 0;
-        vterm_get_size(vt_, &rows, &cols);
-        end_.screen = show::Screen(rows, cols);
-        VTermScreenCell cell;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                char shown = ' ';
-                if (vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell)) {
-                    const std::uint32_t ch = cell.chars[0];
-                    shown = ch == 0 ? ' ' : ch < 0x80 ? static_cast<char>(ch) : '?';
-                }
-                end_.screen.set_cell(r, c, shown);
-            }
-        return end_;
+        TerminalEnd out;
+        out.alt_screen = terminal_.on_alt_screen();
+        out.cursor_visible = terminal_.cursor_visible();
+        out.alt_entries = terminal_.alt_screen_entries();
+        out.cursor_leaving_alt = terminal_.cursor_leaving_alt_screen();
+        out.screen = terminal_.screen();
+        return out;
     }
 
 private:
-    static int on_termprop(VTermProp prop, VTermValue* value, void* user)
-    {
-        auto* self = static_cast<Replay*>(user);
-        if (prop == VTERM_PROP_ALTSCREEN) {
-            if (value->boolean) {
-                ++self->end_.alt_entries;
-            } else if (self->end_.alt_screen) {
-                // Called before the saved cursor comes back: this is where
-                // the program left it.
-                VTermPos pos;
-                vterm_state_get_cursorpos(self->state_, &pos);
-                self->end_.cursor_leaving_alt = show::Pos{pos.row, pos.col};
-            }
-            self->end_.alt_screen = value->boolean != 0;
-        } else if (prop == VTERM_PROP_CURSORVISIBLE) {
-            self->end_.cursor_visible = value->boolean != 0;
-        }
-        return 1;
-    }
-
-    VTerm* vt_;
-    VTermScreen* screen_;
-    VTermState* state_;
-    TerminalEnd end_;
+    harness::Terminal terminal_;
 };
 
 std::filesystem::path fresh_record_path()
@@ -115,12 +69,12 @@ const char* launch_path()
     return RAILSHOW_LAUNCH;
 }
 
-Recorded run_recorded(show::RunSpec setup, const show::FrameCallback& on_frame)
+Recorded run_recorded(harness::RunSpec setup, const harness::FrameCallback& on_frame)
 {
     const std::filesystem::path path = fresh_record_path();
     std::filesystem::remove(path);
 
-    std::string preload = std::string(recorder_path()) + ":" + show::testlib_path();
+    std::string preload = std::string(recorder_path()) + ":" + harness::testlib_path();
     for (auto& [name, value] : setup.env)
         if (name == "LD_PRELOAD" && value) {
             preload = std::string(recorder_path()) + ":" + *value;
@@ -133,12 +87,12 @@ Recorded run_recorded(show::RunSpec setup, const show::FrameCallback& on_frame)
     std::vector<Resize> resizes;
     std::uint64_t written = 0;
     Recorded out;
-    out.run = show::run_show(setup, [&](const show::Frame& f) {
+    out.run = harness::run_show(setup, [&](const harness::Frame& f) {
         written += f.bytes;
         if (on_frame)
             on_frame(f);
-        for (const show::Action& a : setup.actions)
-            if (a.frame == f.index && a.kind == show::Action::Kind::resize)
+        for (const harness::Action& a : setup.actions)
+            if (a.frame == f.index && a.kind == harness::Action::Kind::resize)
                 resizes.push_back({written, a.rows, a.cols});
     });
 
@@ -208,11 +162,11 @@ void expect_terminal_given_back(const Recorded& r, int rows_at_end)
     EXPECT_FALSE(r.end.alt_screen) << "left on the alternate screen";
     EXPECT_TRUE(r.end.cursor_visible) << "cursor left hidden";
     if (r.end.alt_entries > 0) {
-        EXPECT_EQ(r.end.cursor_leaving_alt, (show::Pos{rows_at_end - 1, 0})) << "cursor not parked at the bottom left";
+        EXPECT_EQ(r.end.cursor_leaving_alt, (harness::Pos{rows_at_end - 1, 0})) << "cursor not parked at the bottom left";
         // Leaving the alternate screen puts the cursor back where the shell
         // had it, at the top left of a new terminal; nothing sent after that
         // may move it, or the prompt would not come back below the command.
-        EXPECT_EQ(r.run.cursor_at_end, (show::Pos{0, 0})) << "the cursor moved after the show's screen was left";
+        EXPECT_EQ(r.run.cursor_at_end, (harness::Pos{0, 0})) << "the cursor moved after the show's screen was left";
     }
 }
 

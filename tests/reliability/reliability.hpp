@@ -20,12 +20,12 @@ struct TerminalEnd {
     bool alt_screen = false;      // still showing the alternate screen
     bool cursor_visible = true;
     int alt_entries = 0;          // how often the alternate screen was entered
-    std::optional<show::Pos> cursor_leaving_alt;  // where the cursor was when it last left it
-    show::Screen screen;          // what the terminal shows at the end
+    std::optional<harness::Pos> cursor_leaving_alt;  // where the cursor was when it last left it
+    harness::Screen screen;          // what the terminal shows at the end
 };
 
 struct Recorded {
-    show::RunResult run;
+    harness::RunResult run;
     TerminalEnd end;
     // What went to fd 1 through write(). Not in it: whatever the C library
     // still flushes from stdout at exit (the bytes of curses' mvcur).
@@ -37,7 +37,7 @@ TerminalEnd replay(const std::string& bytes, int rows, int cols);
 
 // run_show with the recorder preloaded in front of the test library; the
 // recorder's other settings (RAILSHOW_RECORD_RAISE, ...) go in setup.env.
-Recorded run_recorded(show::RunSpec setup, const show::FrameCallback& on_frame = {});
+Recorded run_recorded(harness::RunSpec setup, const harness::FrameCallback& on_frame = {});
 
 // The programs of this build.
 const char* recorder_path();

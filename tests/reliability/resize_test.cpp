@@ -15,7 +15,7 @@
 namespace {
 
 using reliability::Show;
-using show::Action;
+using harness::Action;
 
 // The width the program draws frame k with: a resize after frame n is
 // learned by the refresh that ends frame n + 1.
@@ -67,7 +67,7 @@ Sized last_size(int rows, int cols, const std::vector<Action>& actions)
     return s;
 }
 
-void expect_clean_resized_run(const show::RunSpec& setup, const Show& s)
+void expect_clean_resized_run(const harness::RunSpec& setup, const Show& s)
 {
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
@@ -78,9 +78,9 @@ void expect_clean_resized_run(const show::RunSpec& setup, const Show& s)
     reliability::expect_terminal_given_back(r, end.rows);
 }
 
-show::RunSpec setup_for(const Show& s, int rows, int cols, std::vector<Action> actions)
+harness::RunSpec setup_for(const Show& s, int rows, int cols, std::vector<Action> actions)
 {
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = rows;
     setup.cols = cols;
     if (!s.argument().empty())
@@ -161,9 +161,9 @@ TEST(ResizeTiming, TheNewSizeCountsFromTheSecondFrameAfterIt)
 {
     const Show s = Show::from_letters("");
     const std::uint64_t at = FIRST_PASS + 10;
-    show::RunSpec setup = setup_for(s, 24, 80, {Action::resize_to(at, 40, 80)});
+    harness::RunSpec setup = setup_for(s, 24, 80, {Action::resize_to(at, 40, 80)});
     std::vector<std::string> lamp_rows;
-    const auto r = reliability::run_recorded(setup, [&](const show::Frame& f) {
+    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
         if (f.index == at + 1 || f.index == at + 2) {
             // Row and contents of the lamps' row at crossing_col + 1 .. + 4.
             std::string found;
@@ -201,9 +201,9 @@ TEST_P(ResizeLeftovers, NothingOfTheOldSizeStays)
 {
     const Leftover c = GetParam();
     const std::uint64_t at = CLOSING + 30;
-    show::RunSpec setup = setup_for(Show::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
-    show::Screen first_at_new_size;
-    const auto r = reliability::run_recorded(setup, [&](const show::Frame& f) {
+    harness::RunSpec setup = setup_for(Show::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
+    harness::Screen first_at_new_size;
+    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
         if (f.index == at + 2)
             first_at_new_size = f.screen;
     });

@@ -15,7 +15,7 @@
 namespace {
 
 using reliability::Show;
-using show::Action;
+using harness::Action;
 
 using namespace reliability::stages_24x80;
 
@@ -29,9 +29,9 @@ protected:
     }
 };
 
-show::RunSpec default_run(const Show& s)
+harness::RunSpec default_run(const Show& s)
 {
-    show::RunSpec setup;
+    harness::RunSpec setup;
     if (!s.argument().empty())
         setup.args = {s.argument()};
     setup.draws = reliability::draws_for(s);
@@ -61,7 +61,7 @@ TEST_P(IgnoredSignals, ChangeNothing)
 {
     const Ignored& c = GetParam();
     const Show s = Show::from_letters(c.letters, 10, true);
-    show::RunSpec setup = default_run(s);
+    harness::RunSpec setup = default_run(s);
     setup.actions = c.actions;
     if (*c.raised_at_start)
         setup.env.emplace_back("RAILSHOW_RECORD_RAISE", c.raised_at_start);
@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
 {
     const Show s = Show::from_letters("", 10, true);
-    show::RunSpec setup = default_run(s);
+    harness::RunSpec setup = default_run(s);
     setup.program = reliability::launch_path();
-    setup.args = {"--noflsh", "--", show::railshow_binary()};
+    setup.args = {"--noflsh", "--", harness::railshow_binary()};
     setup.actions = {Action::type(3, "\x03"), Action::type(FIRST_PASS + 50, "\x1a"),
                     Action::type(FIRST_PASS + 51, "\x03\x1a\x03"), Action::type(RETURN_PASS + 20, "\x1a"),
                     Action::type(OPENING + 100, "\x03")};
@@ -123,11 +123,11 @@ class EndingSignals : public Signals, public testing::WithParamInterface<Ending>
 TEST_P(EndingSignals, EndTheShowAtOnce)
 {
     const Ending& c = GetParam();
-    show::RunSpec setup = default_run(Show::from_letters("", 10, true));
+    harness::RunSpec setup = default_run(Show::from_letters("", 10, true));
     setup.actions = {Action::send_signal(c.frame, c.sig)};
     const auto r = reliability::run_recorded(setup);
     EXPECT_EQ(r.run.frames, c.frame + 1);
-    EXPECT_EQ(show::sanitizer_report(r.run.stderr_text), "");
+    EXPECT_EQ(harness::sanitizer_report(r.run.stderr_text), "");
     if (c.cleaned_up) {
         // Curses' handler ends the program after its own endwin.
         ASSERT_TRUE(r.run.exited) << r.run.summary().substr(0, 2000);

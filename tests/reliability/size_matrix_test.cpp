@@ -69,7 +69,7 @@ Crossing crossing(const Case& c)
 }
 
 // The cells that lie outside a region and are not blanks, "(row,col)=x ...".
-std::string drawn_outside(const show::Screen& s, const std::function<bool(int, int)>& inside)
+std::string drawn_outside(const harness::Screen& s, const std::function<bool(int, int)>& inside)
 {
     std::string out;
     for (int r = 0; r < s.height() && out.size() < 200; ++r)
@@ -81,7 +81,7 @@ std::string drawn_outside(const show::Screen& s, const std::function<bool(int, i
 
 // The lamps and the arrow row, where they are on the screen: "?" for a cell
 // outside it.
-std::string lamps(const show::Screen& s, const Crossing& x)
+std::string lamps(const harness::Screen& s, const Crossing& x)
 {
     auto at = [&](int row, int col) {
         return row >= 0 && row < s.height() && col >= 0 && col < s.width() ? s.cell(row, col) : '?';
@@ -105,7 +105,7 @@ class SizeMatrix : public testing::TestWithParam<Case> {};
 TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
 {
     const Case c = GetParam();
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = c.rows;
     setup.cols = c.cols;
     if (!c.show.argument().empty())
@@ -115,8 +115,8 @@ TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
 
     // Only the first and the last frame are kept: a copy of every frame of a
     // 300 x 1000 screen would cost more than the run.
-    show::Screen first, last;
-    const auto r = reliability::run_recorded(setup, [&](const show::Frame& f) {
+    harness::Screen first, last;
+    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
         if (f.index == 0)
             first = f.screen;
         if (f.index + 1 == frames)

@@ -39,7 +39,7 @@ TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
     std::string lamp_fault;
     std::size_t pass_frames = 0;
     const show_model::Checked r = show_model::run_checked(
-        setup, show_model::crossing | show_model::untouched, [&](const show::Frame& frame, const show_model::Show& m) {
+        setup, show_model::crossing | show_model::untouched, [&](const harness::Frame& frame, const show_model::Show& m) {
             const show_model::Step& s = m.step();
             if (s.stage != Stage::pass && s.stage != Stage::return_pass)
                 return;

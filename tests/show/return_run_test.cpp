@@ -35,7 +35,7 @@ TEST_P(ReturnChance, DecidesTheReturnPass)
 {
     const ChanceCase& c = GetParam();
     const int cols = 80;
-    const show::RunResult r = show::run_show(show_model::small_run(24, cols, c.args, c.return_chance));
+    const harness::RunResult r = harness::run_show(show_model::small_run(24, cols, c.args, c.return_chance));
     ASSERT_TRUE(r.ok()) << r.summary();
     const show_model::Flags flags = show_model::flags_of(c.args);
     std::uint64_t frames = flags.short_train ? cols + 84 : cols + TRAIN_LENGTH - 4;
@@ -120,9 +120,9 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     std::vector<std::string> arrows;  // in frame 10 of interlude phases 2 and 3 and of the opening
     std::size_t frames_with_reverse_puffs = 0;
 
-    auto watch = [&](const show::Frame& frame, const show_model::Show& m) {
+    auto watch = [&](const harness::Frame& frame, const show_model::Show& m) {
         const show_model::Step& s = m.step();
-        const show::Screen& screen = frame.screen;
+        const harness::Screen& screen = frame.screen;
 
         // The arrow: "<-- " until the interlude's third phase, " -->" from then on.
         const bool turned = s.stage == Stage::return_pass || s.stage == Stage::opening ||

@@ -362,9 +362,9 @@ void Show::scene(int gate, int f, bool blinking)
     }
 }
 
-show::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance)
+harness::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance)
 {
-    show::RunSpec setup;
+    harness::RunSpec setup;
     setup.rows = rows;
     setup.cols = cols;
     setup.args = std::move(args);
@@ -372,21 +372,21 @@ show::RunSpec small_run(int rows, int cols, std::vector<std::string> args, doubl
     return setup;
 }
 
-Checked run_checked(const show::RunSpec& setup, std::uint8_t mask, const Watch& watch)
+Checked run_checked(const harness::RunSpec& setup, std::uint8_t mask, const Watch& watch)
 {
     Checked out;
     const int car_count = 10 + static_cast<int>(20 * setup.draws.at(0));
     Show model(setup.rows, setup.cols, flags_of(setup.args), car_count, setup.draws.at(1));
     out.model_frames = model.steps().size();
     bool overrun = false;
-    out.run = show::run_show(setup, [&](const show::Frame& frame) {
+    out.run = harness::run_show(setup, [&](const harness::Frame& frame) {
         if (!model.next()) {
             if (!overrun && out.first_fault.empty())
                 out.first_fault = "frame " + std::to_string(frame.index) + ": the run goes on after the model's last frame";
             overrun = true;
             return;
         }
-        const show::Screen& screen = frame.screen;
+        const harness::Screen& screen = frame.screen;
         bool bad = false;
         for (int r = 0; r < model.lines(); ++r) {
             for (int c = 0; c < model.cols(); ++c) {

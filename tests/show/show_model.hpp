@@ -109,11 +109,11 @@ private:
 
 // A run of car_count 10 (d1 = 0) with no pause, on a terminal of the given
 // size.
-show::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance = 0.0);
+harness::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance = 0.0);
 
 // The result of running the real program beside the model.
 struct Checked {
-    show::RunResult run;
+    harness::RunResult run;
     std::size_t model_frames = 0;
     std::size_t bad_frames = 0;  // frames with a checked cell unlike the model's
     std::size_t cells_checked = 0;
@@ -123,7 +123,7 @@ struct Checked {
 // Runs setup beside a model of the same run and compares, after every frame,
 // the cells whose owner is in mask. The callback, when given, sees each frame
 // with the model drawn to the same point.
-using Watch = std::function<void(const show::Frame&, const Show&)>;
-Checked run_checked(const show::RunSpec& setup, std::uint8_t mask, const Watch& watch = {});
+using Watch = std::function<void(const harness::Frame&, const Show&)>;
+Checked run_checked(const harness::RunSpec& setup, std::uint8_t mask, const Watch& watch = {});
 
 } // namespace show_model

@@ -33,7 +33,7 @@ TEST_P(SmokeRun, PuffsStandWhereTheTrailPutsThem)
         mask |= show_model::train;
 
     std::size_t frames_with_puffs = 0;
-    const show_model::Checked r = show_model::run_checked(setup, mask, [&](const show::Frame&, const show_model::Show& m) {
+    const show_model::Checked r = show_model::run_checked(setup, mask, [&](const harness::Frame&, const show_model::Show& m) {
         bool seen = false;
         for (int row = 0; row < m.lines(); ++row)
             for (int col = 0; col < m.cols(); ++col)
