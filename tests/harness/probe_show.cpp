@@ -52,7 +52,9 @@ int main(int argc, char** argv)
         nodelay(stdscr, TRUE);
 
     if (alloc > 0) {
-        void* block = std::malloc(static_cast<std::size_t>(alloc));
+        // volatile: Clang drops a malloc whose block is never used, and
+        // the test library would never see the request.
+        void* volatile block = std::malloc(static_cast<std::size_t>(alloc));
         if (block == nullptr) {
             endwin();
             std::fputs("probe_show: no memory\n", stderr);
