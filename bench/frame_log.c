@@ -20,15 +20,14 @@
  * (getrusage would count the benchmark's own memory, from before the exec). */
 #define _GNU_SOURCE
 #include "next_symbol.h"
+#include "polling_calls.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/select.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <time.h>
@@ -100,21 +99,9 @@ ssize_t write(int fd, const void *buf, size_t count)
     return n;
 }
 
-/* curses looks for typed keys with poll; select is counted too, in case. */
-int poll(struct pollfd *fds, nfds_t nfds, int timeout)
+static void count_poll(void)
 {
-    static int (*next)(struct pollfd *, nfds_t, int);
-    RESOLVE_NEXT(next, "poll");
     ++polls;
-    return next(fds, nfds, timeout);
-}
-
-int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout)
-{
-    static int (*next)(int, fd_set *, fd_set *, fd_set *, struct timeval *);
-    RESOLVE_NEXT(next, "select");
-    ++polls;
-    return next(nfds, readfds, writefds, exceptfds, timeout);
 }
 
 int usleep(useconds_t us)

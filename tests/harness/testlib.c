@@ -10,16 +10,15 @@
  */
 #define _GNU_SOURCE
 #include "next_symbol.h"
+#include "polling_calls.h"
 #include "testlib_protocol.h"
 
 #include <dlfcn.h>
 #include <errno.h>
-#include <poll.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -193,30 +192,6 @@ static void count_poll(void)
 {
     since_message.polls += 1;
     totals.polls += 1;
-}
-
-int poll(struct pollfd *fds, nfds_t nfds, int timeout)
-{
-    static int (*real)(struct pollfd *, nfds_t, int);
-    RESOLVE_NEXT(real, "poll");
-    count_poll();
-    return real(fds, nfds, timeout);
-}
-
-int ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const sigset_t *mask)
-{
-    static int (*real)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *);
-    RESOLVE_NEXT(real, "ppoll");
-    count_poll();
-    return real(fds, nfds, timeout, mask);
-}
-
-int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout)
-{
-    static int (*real)(int, fd_set *, fd_set *, fd_set *, struct timeval *);
-    RESOLVE_NEXT(real, "select");
-    count_poll();
-    return real(nfds, readfds, writefds, exceptfds, timeout);
 }
 
 /* ---- allocation failure on demand ----
