@@ -19,6 +19,7 @@
 // reports instructions per frame and per call of the main routines instead.
 
 #include "pseudo_terminal.hpp"
+#include "run_model.hpp"
 #include "terminal.hpp"
 
 #include <algorithm>
@@ -34,8 +35,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -44,23 +43,25 @@
 
 namespace {
 
-struct Show {
+// A show by the name the options give it; every one is asked for a return
+// pass, which only the long train on the ground makes.
+struct NamedShow {
     std::string name;
-    std::vector<std::string> args;
+    run_model::Plan run;
 };
 
-const std::vector<Show> ALL_SHOWS{
-    {"long", {}},  // with a return pass: the second draw is above 0.5
-    {"short", {"-l"}},
-    {"flight", {"-F"}},
-    {"passengers", {"-a"}},
+const std::vector<NamedShow> ALL_SHOWS{
+    {"long", run_model::Plan::from_letters("", 10, true)},
+    {"short", run_model::Plan::from_letters("l", 10, true)},
+    {"flight", run_model::Plan::from_letters("F", 10, true)},
+    {"passengers", run_model::Plan::from_letters("a", 10, true)},
 };
 
 struct Options {
     std::string program = RAILSHOW_BINARY;
     std::string preload;
     std::vector<std::pair<int, int>> sizes{{24, 80}, {60, 200}, {120, 400}};
-    std::vector<Show> shows = ALL_SHOWS;
+    std::vector<NamedShow> shows = ALL_SHOWS;
     std::vector<int> cars{20};
     int repeat = 3;
     std::vector<std::string> terms{"xterm-256color"};
@@ -174,9 +175,11 @@ std::string temp_path(const char* what)
 }
 
 // One complete show in a fresh pseudo-terminal.
-Run play(const Options& opt, const std::string& term, const Show& show, int rows, int cols, int cars)
+Run play(const Options& opt, const std::string& term, const NamedShow& show, int rows, int cols, int cars)
 {
     Run run;
+    run_model::Plan asked = show.run;
+    asked.car_count = cars;
     const std::string log_path = temp_path("frames.log");
     const std::string callgrind_path = temp_path("callgrind.out");
 
@@ -184,11 +187,15 @@ Run play(const Options& opt, const std::string& term, const Show& show, int rows
     if (opt.callgrind)
         argv = {"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + callgrind_path};
     argv.push_back(opt.program);
-    argv.insert(argv.end(), show.args.begin(), show.args.end());
+    if (!asked.argument().empty())
+        argv.push_back(asked.argument());
 
-    // car_count = 10 + trunc(20 d1); return_chance = d2; frame_delay = trunc(50000 d3).
-    char draws[64];
-    std::snprintf(draws, sizeof draws, "%.6f,0.9,0", (cars - 10 + 0.5) / 20.0);
+    std::string draws;
+    for (const double d : run_model::draws_for(asked)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.17g", draws.empty() ? "" : ",", d);
+        draws += text;
+    }
     std::string preload = FRAME_LOG ":" TESTLIB;
     if (!opt.preload.empty())
         preload = opt.preload + ":" + preload;
@@ -311,16 +318,16 @@ double median(std::vector<double> values)
 // The median CPU time of the long train's first-pass frames in which it
 // covers the whole width: the same drawing in every one of them, so the
 // figure shows what a frame costs whatever the mix of frames in the run.
-double steady_frame_us(const Show& show, int cols, int cars, const std::vector<FrameLog>& frames)
+double steady_frame_us(const NamedShow& show, int cols, int cars, const std::vector<FrameLog>& frames)
 {
-    constexpr int CLOSING_FRAMES = 117;
-    if (!show.args.empty() && show.args != std::vector<std::string>{"-a"})
+    if (show.run.short_train || show.run.flight)
         return 0;
-    const int drawn_width = 88 * cars + 247;
+    const int drawn_width = run_model::train_width(cars);
+    const int first_pass = static_cast<int>(run_model::stages_of(show.run, cols).first_pass);
     // Pass frame k shows the front at x = cols - 1 - k; the train spans the
     // width while x <= 0 and x + drawn_width >= cols.
-    const std::size_t begin = static_cast<std::size_t>(CLOSING_FRAMES + cols - 1);
-    const std::size_t end = static_cast<std::size_t>(CLOSING_FRAMES + drawn_width - 1);
+    const std::size_t begin = static_cast<std::size_t>(first_pass + cols - 1);
+    const std::size_t end = static_cast<std::size_t>(first_pass + drawn_width - 1);
     std::vector<double> us;
     for (std::size_t k = std::max<std::size_t>(begin, 1); k < end && k < frames.size(); ++k)
         us.push_back(static_cast<double>(frames[k].cpu_ns - frames[k - 1].cpu_ns) * 1e-3);
@@ -344,7 +351,7 @@ struct Row {
     std::map<std::string, Cost> routines;
 };
 
-bool measure(const Options& opt, const std::string& term, const Show& show, int rows, int cols, int cars, Row& row)
+bool measure(const Options& opt, const std::string& term, const NamedShow& show, int rows, int cols, int cars, Row& row)
 {
     // getrusage counts in clock ticks: the user and system shares are summed
     // over the runs, the precise CPU time is the median run's.
@@ -490,7 +497,7 @@ bool parse(int argc, char** argv, Options& opt)
         } else if (a == "--shows") {
             opt.shows.clear();
             for (const auto& name : split(value(), ',')) {
-                auto it = std::find_if(ALL_SHOWS.begin(), ALL_SHOWS.end(), [&](const Show& s) { return s.name == name; });
+                auto it = std::find_if(ALL_SHOWS.begin(), ALL_SHOWS.end(), [&](const NamedShow& s) { return s.name == name; });
                 if (it == ALL_SHOWS.end())
                     return false;
                 opt.shows.push_back(*it);
@@ -531,7 +538,7 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     for (const std::string& term : opt.terms) {
         for (const auto& [lines, cols] : opt.sizes) {
-            for (const Show& show : opt.shows) {
+            for (const NamedShow& show : opt.shows) {
                 for (int cars : opt.cars) {
                     Row row;
                     row.cars = cars;

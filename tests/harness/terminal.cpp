@@ -59,6 +59,16 @@ int Screen::last_nonblank_row() const
     return -1;
 }
 
+std::string Screen::drawn_outside(const std::function<bool(int, int)>& inside) const
+{
+    std::string out;
+    for (int r = 0; r < height() && out.size() < 200; ++r)
+        for (int c = 0; c < width_; ++c)
+            if (cell(r, c) != ' ' && !inside(r, c))
+                out += "(" + std::to_string(r) + "," + std::to_string(c) + ")=" + cell(r, c) + " ";
+    return out;
+}
+
 void Screen::resize(int height, int width)
 {
     width_ = width;

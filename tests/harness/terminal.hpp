@@ -9,6 +9,7 @@
 //   t.screen().rows(9, 2, 24, 6);  // "-_||_-\n _><_ "
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ public:
     // First and last row holding anything but blanks; -1 when there is none.
     int first_nonblank_row() const;
     int last_nonblank_row() const;
+    // The cells outside a region that are not blanks, "(row,col)=x ...": the
+    // first of them, enough to see what was drawn where.
+    std::string drawn_outside(const std::function<bool(int row, int col)>& inside) const;
 
     // Used by the terminal to keep the grid in step with the emulator.
     void resize(int height, int width);

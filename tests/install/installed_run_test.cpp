@@ -2,6 +2,7 @@
 // directory, run once through the whole-run harness: it must be the complete
 // show, not merely a file in the right place.
 
+#include "run_model.hpp"
 #include "show_run.hpp"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@ namespace {
 
 TEST(InstalledProgram, PlaysTheWholeShowWithAReturnTrain)
 {
-    harness::RunSpec setup;  // 80 x 24
+    const run_model::Plan with_return{.return_pass = true};  // 10 cars, no pause
+    harness::RunSpec setup = run_model::setup_for(with_return, 24, 80);
     setup.program = RAILSHOW_STAGED_BINARY;
-    setup.draws = {0.0, 0.75, 0.0};  // 10 cars, a return train, no pause
     const harness::RunResult run = harness::run_show(setup);
 
     ASSERT_TRUE(run.ok()) << run.summary();
@@ -20,12 +21,7 @@ TEST(InstalledProgram, PlaysTheWholeShowWithAReturnTrain)
     EXPECT_TRUE(run.left_alt_screen);
     EXPECT_TRUE(run.tty_restored());
 
-    const std::uint64_t cols = 80;
-    const std::uint64_t train_length = 88 * 10 + 516;
-    const std::uint64_t closing = 117, interlude = 64, opening = 117;
-    EXPECT_EQ(run.frames,
-              closing + (cols + train_length - 4) + interlude + (cols + train_length + 1) + opening)
-        << run.summary();
+    EXPECT_EQ(run.frames, run_model::frames_of(with_return, 80)) << run.summary();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // bytes of a fixed run are held to a committed figure, so that a change that
 // makes every frame dearer shows up here.
 
+#include "run_model.hpp"
 #include "show_run.hpp"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,8 @@ RunResult record(const RunSpec& run, std::vector<FrameRecord>& frames)
 // A long train of 20 cars with a return pass, no pause: every scene and pass.
 RunSpec reference_run(const std::string& term)
 {
-    RunSpec run;
-    run.rows = 24;
-    run.cols = 80;
+    RunSpec run = run_model::setup_for(run_model::Plan{.car_count = 20, .return_pass = true}, 24, 80);
     run.term = term;
-    run.draws = {0.5, 0.9, 0.0};
     return run;
 }
 

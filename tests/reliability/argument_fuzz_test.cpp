@@ -24,7 +24,7 @@
 
 namespace {
 
-using reliability::Show;
+using run_model::Plan;
 
 // Small, and yet each letter changes what a run draws on it: even the
 // passengers of a flying long train pass through its top rows.
@@ -46,22 +46,6 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback)
     return v && *v ? std::strtoull(v, nullptr, 0) : fallback;
 }
 
-// The option rule, as the user reads it.
-Show letters_in(const std::vector<std::string>& args)
-{
-    Show s;
-    for (const std::string& a : args) {
-        if (a.empty() || a[0] != '-')
-            continue;
-        for (std::size_t i = 1; i < a.size(); ++i) {
-            s.passengers |= a[i] == 'a';
-            s.short_train |= a[i] == 'l';
-            s.flight |= a[i] == 'F';
-        }
-    }
-    return s;
-}
-
 struct Fingerprint {
     std::uint64_t frames = 0;
     std::size_t screens = 0;  // all frames' screens, hashed in turn
@@ -79,7 +63,7 @@ Outcome run(const std::vector<std::string>& args)
     setup.rows = ROWS;
     setup.cols = COLS;
     setup.args = args;
-    setup.draws = reliability::draws_for(Show{});
+    setup.draws = run_model::draws_for(Plan{});
     // Leaks are the business of the other runs; skipping the check at exit
     // makes a sanitized run much cheaper.
     setup.env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
@@ -98,7 +82,7 @@ const Fingerprint& reference(const std::string& letters)
     static std::map<std::string, Fingerprint> prints;
     auto it = prints.find(letters);
     if (it == prints.end()) {
-        const Show s = Show::from_letters(letters);
+        const Plan s = Plan::from_letters(letters);
         const Outcome o = run(s.argument().empty() ? std::vector<std::string>{} : std::vector<std::string>{s.argument()});
         EXPECT_TRUE(o.run.ok()) << o.run.summary().substr(0, 1500);
         it = prints.emplace(letters, o.print).first;
@@ -230,7 +214,7 @@ TEST_P(ArgumentFuzz, SetsExactlyTheFlagsOfTheRule)
             kind += "+lF";
         }
         ++kinds[kind];
-        const Show expected = letters_in(args);
+        const Plan expected = run_model::options_in(args);
         ++shows[expected.letters()];
         const Outcome o = run(args);
         ASSERT_TRUE(o.run.ok()) << "seed " << seed << ", vector " << n << ", " << show_vector(args) << "\n"

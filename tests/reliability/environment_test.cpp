@@ -16,7 +16,7 @@
 
 namespace {
 
-using reliability::Show;
+using run_model::Plan;
 
 // ---------------------------------------------------------------- terminals
 
@@ -71,7 +71,7 @@ TEST(GoodTerminals, AreAccepted)
         setup.args = {"-lF"};
         const auto r = reliability::run_recorded(setup);
         ASSERT_TRUE(r.run.ok()) << term << ": " << r.run.summary().substr(0, 2000);
-        EXPECT_EQ(r.run.frames, 80u + 84u) << term;
+        EXPECT_EQ(r.run.frames, run_model::frames_of(Plan::from_letters("lF"), 80)) << term;
         reliability::expect_terminal_given_back(r, 24);
     }
 }
@@ -90,18 +90,13 @@ std::string read_file(const std::filesystem::path& p)
 }
 
 // The program started through the launcher, which sets its streams up first.
-harness::RunSpec launched(const Show& s, std::vector<std::string> launch_options)
+harness::RunSpec launched(const Plan& s, std::vector<std::string> launch_options)
 {
-    harness::RunSpec setup;
-    setup.rows = 20;
-    setup.cols = 70;
+    harness::RunSpec setup = run_model::setup_for(s, 20, 70);
     setup.program = reliability::launch_path();
-    setup.args = std::move(launch_options);
-    setup.args.push_back("--");
-    setup.args.push_back(harness::railshow_binary());
-    if (!s.argument().empty())
-        setup.args.push_back(s.argument());
-    setup.draws = reliability::draws_for(s);
+    launch_options.push_back("--");
+    launch_options.push_back(harness::railshow_binary());
+    setup.args.insert(setup.args.begin(), launch_options.begin(), launch_options.end());
     return setup;
 }
 
@@ -117,7 +112,7 @@ class RedirectedOutput : public testing::TestWithParam<Output> {};
 TEST_P(RedirectedOutput, GetsTheWholeShow)
 {
     const Output& c = GetParam();
-    const Show s = Show::from_letters("al");
+    const Plan s = Plan::from_letters("al");
     const auto file = scratch(c.name);
     std::vector<std::string> options{std::string(c.to_pipe ? "--stdout=pipe:" : "--stdout=file:") + file.string()};
     if (c.stderr_on_terminal)
@@ -129,7 +124,7 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     std::filesystem::remove(file);
 
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.frames, reliability::frames_of(s, c.cols));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(s, c.cols));
     EXPECT_GE(written.size(), r.recorded_bytes) << "the file holds all the program wrote";
     // The file is a recording of the show: played on a terminal of the size
     // it was drawn for, it ends with the normal screen given back.
@@ -160,7 +155,7 @@ TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
         std::vector<std::string> options{"--stdout=pipe-closed-after:2000"};
         if (on_terminal)
             options.push_back("--stderr=terminal");
-        harness::RunSpec setup = launched(Show::from_letters(""), options);
+        harness::RunSpec setup = launched(Plan::from_letters(""), options);
         setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
         const auto r = reliability::run_recorded(setup);
         EXPECT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
@@ -183,22 +178,18 @@ class OtherInput : public testing::TestWithParam<Input> {};
 // input: what is there to read, or whether there is anything, changes nothing.
 TEST_P(OtherInput, ChangesNothing)
 {
-    const Show s = Show::from_letters("a", 10, true);
+    const Plan s = Plan::from_letters("a", 10, true);
     std::vector<std::size_t> plain, other;
     auto digests = [](std::vector<std::size_t>& out) {
         return [&out](const harness::Frame& f) { out.push_back(std::hash<std::string>{}(f.screen.text())); };
     };
-    harness::RunSpec direct;
-    direct.rows = 20;
-    direct.cols = 70;
-    direct.args = {s.argument()};
-    direct.draws = reliability::draws_for(s);
+    const harness::RunSpec direct = run_model::setup_for(s, 20, 70);
     const auto a = reliability::run_recorded(direct, digests(plain));
     ASSERT_TRUE(a.run.ok()) << a.run.summary().substr(0, 2000);
 
     const auto b = reliability::run_recorded(launched(s, {GetParam().option}), digests(other));
     ASSERT_TRUE(b.run.ok()) << b.run.summary().substr(0, 2000);
-    EXPECT_EQ(b.run.frames, reliability::frames_of(s, 70));
+    EXPECT_EQ(b.run.frames, run_model::frames_of(s, 70));
     EXPECT_TRUE(other == plain) << "a frame differs";
     reliability::expect_terminal_given_back(b, 20);
 }

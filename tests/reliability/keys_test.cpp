@@ -13,22 +13,19 @@
 
 namespace {
 
-using reliability::Show;
+using run_model::Plan;
 using harness::Action;
 
-using namespace reliability::stages_24x80;
+using namespace run_model::stages_24x80;
 
 struct Played {
     reliability::Recorded recorded;
     std::vector<std::size_t> frames;  // a digest of every frame's screen
 };
 
-Played play(const Show& s, std::vector<Action> actions)
+Played play(const Plan& s, std::vector<Action> actions)
 {
-    harness::RunSpec setup;
-    if (!s.argument().empty())
-        setup.args = {s.argument()};
-    setup.draws = reliability::draws_for(s);
+    harness::RunSpec setup = run_model::setup_for(s);
     setup.actions = std::move(actions);
     // The shell that started the show keeps the terminal open after it: keys
     // the show left unread would reach the shell's prompt.
@@ -69,10 +66,10 @@ class TypedKeys : public testing::TestWithParam<Case> {};
 TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
 {
     const Case& c = GetParam();
-    const Show s = Show::from_letters(c.letters, 10, true);
+    const Plan s = Plan::from_letters(c.letters, 10, true);
     const Played quiet = play(s, {});
     ASSERT_TRUE(quiet.recorded.run.ok()) << quiet.recorded.run.summary().substr(0, 2000);
-    ASSERT_EQ(quiet.frames.size(), reliability::frames_of(s, 80));
+    ASSERT_EQ(quiet.frames.size(), run_model::frames_of(s, 80));
 
     const Played typed = play(s, c.keys);
     ASSERT_TRUE(typed.recorded.run.ok()) << typed.recorded.run.summary().substr(0, 2000);

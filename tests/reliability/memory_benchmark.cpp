@@ -43,13 +43,8 @@ bool parse(const std::string& text, Measure& m)
 int measure(const Measure& m)
 {
     const auto heap_file = std::filesystem::temp_directory_path() / ("railshow-heap-" + std::to_string(::getpid()));
-    const reliability::Show s = reliability::Show::from_letters(m.letters, m.cars, true);
-    harness::RunSpec setup;
-    setup.rows = m.rows;
-    setup.cols = m.cols;
-    if (!s.argument().empty())
-        setup.args = {s.argument()};
-    setup.draws = reliability::draws_for(s);
+    const run_model::Plan s = run_model::Plan::from_letters(m.letters, m.cars, true);
+    harness::RunSpec setup = run_model::setup_for(s, m.rows, m.cols);
     setup.env.emplace_back("RAILSHOW_RECORD_HEAP", heap_file.string());
     setup.timeout = std::chrono::milliseconds(60000);
     const auto r = reliability::run_recorded(setup);
@@ -58,7 +53,7 @@ int measure(const Measure& m)
     long heap = -1;
     std::ifstream(heap_file) >> heap;
     std::filesystem::remove(heap_file);
-    const long image = 66L * (m.cols + 88L * m.cars + 247 + 1);
+    const auto image = static_cast<long>(run_model::train_image_size(m.cols, m.cars));
     std::printf("%4dx%-5d %2d cars %-4s %6llu frames  max RSS %7ld KiB  heap at teardown %7ld KiB  image %6ld KiB  heap/image %5.2f%s\n",
                 m.rows, m.cols, m.cars, m.letters.empty() ? "-" : m.letters.c_str(),
                 static_cast<unsigned long long>(r.run.frames), children.ru_maxrss, heap / 1024, image / 1024,

@@ -8,7 +8,7 @@
 
 namespace {
 
-using reliability::Show;
+using run_model::Plan;
 
 struct Case {
     const char* name;
@@ -17,25 +17,14 @@ struct Case {
     int car_count;
 };
 
-// The image: 66 rows of cols + 88 * car_count + 247 characters, each ended by NUL.
-std::size_t image_size(int cols, int car_count)
-{
-    return 66u * static_cast<std::size_t>(cols + 88 * car_count + 247 + 1);
-}
-
 class RefusedImage : public testing::TestWithParam<Case> {};
 
 TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
 {
     const Case& c = GetParam();
-    const Show s = Show::from_letters(c.letters, c.car_count);
-    harness::RunSpec setup;
-    setup.rows = c.rows;
-    setup.cols = c.cols;
-    if (!s.argument().empty())
-        setup.args = {s.argument()};
-    setup.draws = reliability::draws_for(s);
-    setup.fail_alloc = image_size(c.cols, c.car_count);
+    const Plan s = Plan::from_letters(c.letters, c.car_count);
+    harness::RunSpec setup = run_model::setup_for(s, c.rows, c.cols);
+    setup.fail_alloc = run_model::train_image_size(c.cols, c.car_count);
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
     ASSERT_TRUE(r.run.exited);
@@ -47,7 +36,8 @@ TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RefusedImage,
                          testing::Values(Case{"OneCell", 1, 1, "", 10}, Case{"Default", 24, 80, "a", 29},
-                                         Case{"ShortTrainToo", 24, 80, "l", 10}, Case{"Flight", 13, 40, "F", 20},
+                                         Case{"TenCars", 24, 80, "", 10}, Case{"ShortTrainToo", 24, 80, "l", 10},
+                                         Case{"Flight", 13, 40, "F", 20},
                                          Case{"Largest", 300, 1000, "", 29}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,8 +3,9 @@
 // Whole runs for the reliability tests: the harness's run, plus a recording of
 // everything the program sent to its terminal, played afterwards into a fresh
 // emulator to see the state the terminal is left in (alternate screen, cursor
-// shown, where the cursor was parked), and the frame counts a run must have.
+// shown, where the cursor was parked).
 
+#include "run_model.hpp"
 #include "show_run.hpp"
 
 #include <cstdint>
@@ -54,38 +55,5 @@ std::string describe_modes(const termios& t);
 // when the program had taken the screen, parked in the bottom-left corner
 // before it was left, and back at the top left, where it was, after.
 void expect_terminal_given_back(const Recorded& r, int rows_at_end);
-
-// ---------------------------------------------------------------- the show
-
-struct Show {
-    bool passengers = false, short_train = false, flight = false;
-    int car_count = 10;
-    bool return_pass = false;  // asked for: return_chance > 0.5
-
-    static Show from_letters(const std::string& letters, int car_count = 10, bool return_pass = false);
-    std::string letters() const;  // "", "a", "lF", ...
-    std::string argument() const; // "-" + letters, or "" for none
-    std::string name() const;     // e.g. "alF_29_return"
-};
-
-inline int train_length(int car_count) { return 88 * car_count + 516; }
-
-// Every frame of a run on a screen cols wide that keeps its size.
-std::uint64_t frames_of(const Show& s, int cols);
-// The frames before the first pass.
-inline std::uint64_t closing_frames(const Show& s) { return s.flight ? 0 : 117; }
-
-// The frames at which the stages of a 24 x 80 run with ten cars and a return
-// pass begin, for actions aimed at one stage.
-namespace stages_24x80 {
-inline constexpr std::uint64_t CLOSING = 0;
-inline constexpr std::uint64_t FIRST_PASS = 117;
-inline constexpr std::uint64_t INTERLUDE = 117 + 1472;
-inline constexpr std::uint64_t RETURN_PASS = INTERLUDE + 64;
-inline constexpr std::uint64_t OPENING = RETURN_PASS + 1477;
-} // namespace stages_24x80
-
-// drand48's three results for a show: car_count, return_chance, frame_delay.
-std::vector<double> draws_for(const Show& s, int frame_delay = 0);
 
 } // namespace reliability

@@ -14,7 +14,7 @@
 
 namespace {
 
-using reliability::Show;
+using run_model::Plan;
 using harness::Action;
 
 // The width the program draws frame k with: a resize after frame n is
@@ -35,20 +35,18 @@ int cols_for_frame(int cols, const std::vector<Action>& actions, std::uint64_t k
 // A run's frames when the width changes on the way: the first pass starts at
 // the width of its first frame, and the return pass ends once its column is
 // past the width that each of its frames sees.
-std::uint64_t frames_with_resizes(const Show& s, int cols, const std::vector<Action>& actions)
+std::uint64_t frames_with_resizes(const Plan& s, int cols, const std::vector<Action>& actions)
 {
-    std::uint64_t k = s.flight ? 0 : 117;
-    const int first = cols_for_frame(cols, actions, k);
-    k += s.short_train ? static_cast<std::uint64_t>(first + 84)
-                       : static_cast<std::uint64_t>(first + reliability::train_length(s.car_count) - 4);
+    std::uint64_t k = run_model::stages_of(s, cols).first_pass;
+    k += static_cast<std::uint64_t>(run_model::first_pass_frames(s, cols_for_frame(cols, actions, k)));
     if (s.flight)
         return k;
-    if (!s.short_train && s.return_pass) {
-        k += 64;
-        for (int x = 0; x <= cols_for_frame(cols, actions, k) + reliability::train_length(s.car_count); ++x)
+    if (s.returns()) {
+        k += run_model::INTERLUDE_FRAMES;
+        for (int x = 0; x < run_model::return_pass_frames(s, cols_for_frame(cols, actions, k)); ++x)
             ++k;
     }
-    return k + 117;
+    return k + run_model::OPENING_FRAMES;
 }
 
 struct Sized {
@@ -67,7 +65,7 @@ Sized last_size(int rows, int cols, const std::vector<Action>& actions)
     return s;
 }
 
-void expect_clean_resized_run(const harness::RunSpec& setup, const Show& s)
+void expect_clean_resized_run(const harness::RunSpec& setup, const Plan& s)
 {
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
@@ -78,19 +76,14 @@ void expect_clean_resized_run(const harness::RunSpec& setup, const Show& s)
     reliability::expect_terminal_given_back(r, end.rows);
 }
 
-harness::RunSpec setup_for(const Show& s, int rows, int cols, std::vector<Action> actions)
+harness::RunSpec setup_for(const Plan& s, int rows, int cols, std::vector<Action> actions)
 {
-    harness::RunSpec setup;
-    setup.rows = rows;
-    setup.cols = cols;
-    if (!s.argument().empty())
-        setup.args = {s.argument()};
-    setup.draws = reliability::draws_for(s);
+    harness::RunSpec setup = run_model::setup_for(s, rows, cols);
     setup.actions = std::move(actions);
     return setup;
 }
 
-using namespace reliability::stages_24x80;
+using namespace run_model::stages_24x80;
 
 struct Case {
     const char* name;
@@ -104,7 +97,7 @@ class Resize : public testing::TestWithParam<Case> {};
 TEST_P(Resize, RunsToTheEndAtTheNewSize)
 {
     const Case& c = GetParam();
-    const Show s = Show::from_letters(c.letters, 10, c.return_pass);
+    const Plan s = Plan::from_letters(c.letters, 10, c.return_pass);
     expect_clean_resized_run(setup_for(s, 24, 80, c.actions), s);
 }
 
@@ -143,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Narrower than the train has already gone: the pass ends at once.
         Case{"ShrinkBehindTheReturnTrain", "", true, {Action::resize_to(RETURN_PASS + 1450, 24, 20)}},
         Case{"InTheOpeningScene", "", true, {Action::resize_to(OPENING + 40, 5, 12)}},
+        // Back to the start size in the return pass: it runs to its old end.
+        Case{"ShrinkAndBack", "", true, {Action::resize_to(200, 12, 30), Action::resize_to(2000, 24, 80)}},
+        Case{"GrowAndBack", "", true, {Action::resize_to(200, 40, 200), Action::resize_to(2000, 24, 80)}},
         Case{"ShortTrainShrinkAndGrow", "al", false,
              {Action::resize_to(FIRST_PASS + 20, 9, 30), Action::resize_to(FIRST_PASS + 90, 60, 200)}},
         Case{"FlightShrinkAndGrow", "aF", false, {Action::resize_to(300, 8, 20), Action::resize_to(900, 70, 150)}},
@@ -159,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 // height put it, the next one at the new height's place.
 TEST(ResizeTiming, TheNewSizeCountsFromTheSecondFrameAfterIt)
 {
-    const Show s = Show::from_letters("");
+    const Plan s = Plan::from_letters("");
     const std::uint64_t at = FIRST_PASS + 10;
     harness::RunSpec setup = setup_for(s, 24, 80, {Action::resize_to(at, 40, 80)});
     std::vector<std::string> lamp_rows;
@@ -201,20 +197,17 @@ TEST_P(ResizeLeftovers, NothingOfTheOldSizeStays)
 {
     const Leftover c = GetParam();
     const std::uint64_t at = CLOSING + 30;
-    harness::RunSpec setup = setup_for(Show::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
+    harness::RunSpec setup = setup_for(Plan::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
     harness::Screen first_at_new_size;
     const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
         if (f.index == at + 2)
             first_at_new_size = f.screen;
     });
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    const int top = c.rows / 2 - 5, col = 3 * 80 / 10;
-    std::string outside;
-    for (int row = 0; row < first_at_new_size.height(); ++row)
-        for (int x = 0; x < first_at_new_size.width(); ++x)
-            if (first_at_new_size.cell(row, x) != ' ' && (row < top || row >= top + 10 || x < col || x >= col + 25))
-                outside += "(" + std::to_string(row) + "," + std::to_string(x) + ") ";
-    EXPECT_EQ(outside, "") << first_at_new_size.text();
+    // The crossing's column keeps the width of the start.
+    const run_model::CrossingBox box = run_model::crossing_box(Plan{}, c.rows, 80);
+    EXPECT_EQ(first_at_new_size.drawn_outside([&](int row, int col) { return box.holds(row, col); }), "")
+        << first_at_new_size.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ResizeLeftovers,

@@ -14,10 +14,10 @@
 
 namespace {
 
-using reliability::Show;
+using run_model::Plan;
 using harness::Action;
 
-using namespace reliability::stages_24x80;
+using namespace run_model::stages_24x80;
 
 class Signals : public testing::Test {
 protected:
@@ -28,15 +28,6 @@ protected:
         ::setrlimit(RLIMIT_CORE, &none);
     }
 };
-
-harness::RunSpec default_run(const Show& s)
-{
-    harness::RunSpec setup;
-    if (!s.argument().empty())
-        setup.args = {s.argument()};
-    setup.draws = reliability::draws_for(s);
-    return setup;
-}
 
 struct Ignored {
     const char* name;
@@ -60,15 +51,15 @@ class IgnoredSignals : public Signals, public testing::WithParamInterface<Ignore
 TEST_P(IgnoredSignals, ChangeNothing)
 {
     const Ignored& c = GetParam();
-    const Show s = Show::from_letters(c.letters, 10, true);
-    harness::RunSpec setup = default_run(s);
+    const Plan s = Plan::from_letters(c.letters, 10, true);
+    harness::RunSpec setup = run_model::setup_for(s);
     setup.actions = c.actions;
     if (*c.raised_at_start)
         setup.env.emplace_back("RAILSHOW_RECORD_RAISE", c.raised_at_start);
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.frames, reliability::frames_of(s, 80));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 80));
     reliability::expect_terminal_given_back(r, 24);
 }
 
@@ -84,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         Ignored{"EveryFrameForAWhile", "a", storm(FIRST_PASS - 20, 300), ""},
         Ignored{"InTheShortTrainsRun", "l", storm(0, 50), "20,2"},
-        Ignored{"InFlight", "F", storm(600, 20), "2,20"}),
+        Ignored{"InFlight", "F", storm(600, 20), "2,20"},
+        Ignored{"EarlyInFlight", "F", {Action::send_signal(10, SIGINT), Action::send_signal(20, SIGTSTP)}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The interrupt and suspend keys typed on the terminal: the line discipline
@@ -93,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 // counts every byte, would wait for those in vain, so here it is told.
 TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
 {
-    const Show s = Show::from_letters("", 10, true);
-    harness::RunSpec setup = default_run(s);
+    const Plan s = Plan::from_letters("", 10, true);
+    harness::RunSpec setup = run_model::setup_for(s);
     setup.program = reliability::launch_path();
     setup.args = {"--noflsh", "--", harness::railshow_binary()};
     setup.actions = {Action::type(3, "\x03"), Action::type(FIRST_PASS + 50, "\x1a"),
@@ -102,7 +94,7 @@ TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
                     Action::type(OPENING + 100, "\x03")};
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.frames, reliability::frames_of(s, 80));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 80));
     termios expected = reliability::fresh_tty_modes();
     expected.c_lflag |= NOFLSH;
     EXPECT_TRUE(reliability::same_modes(r.run.tty, expected)) << reliability::describe_modes(r.run.tty);
@@ -123,7 +115,7 @@ class EndingSignals : public Signals, public testing::WithParamInterface<Ending>
 TEST_P(EndingSignals, EndTheShowAtOnce)
 {
     const Ending& c = GetParam();
-    harness::RunSpec setup = default_run(Show::from_letters("", 10, true));
+    harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
     setup.actions = {Action::send_signal(c.frame, c.sig)};
     const auto r = reliability::run_recorded(setup);
     EXPECT_EQ(r.run.frames, c.frame + 1);

@@ -11,17 +11,17 @@
 
 namespace {
 
-using reliability::Show;
+using run_model::Plan;
 
 struct Size {
     int rows, cols;
     // Each entry: option letters, car_count, whether a return pass is asked for.
-    std::vector<Show> shows;
+    std::vector<Plan> shows;
 };
 
-Show show(const char* letters, int cars = 10, bool return_pass = false)
+Plan show(const char* letters, int cars = 10, bool return_pass = false)
 {
-    return Show::from_letters(letters, cars, return_pass);
+    return Plan::from_letters(letters, cars, return_pass);
 }
 constexpr bool R = true;
 
@@ -45,43 +45,22 @@ const std::vector<Size> SIZES = {
 
 struct Case {
     int rows, cols;
-    Show show;
+    Plan show;
 };
 
 std::vector<Case> cases()
 {
     std::vector<Case> out;
     for (const Size& s : SIZES)
-        for (const Show& sh : s.shows)
+        for (const Plan& sh : s.shows)
             out.push_back({s.rows, s.cols, sh});
     return out;
 }
 
-// The crossing's box: 10 rows from its top, 25 columns from crossing_col.
-struct Crossing {
-    int top, col;
-    bool holds(int row, int c) const { return row >= top && row < top + 10 && c >= col && c < col + 25; }
-};
-
-Crossing crossing(const Case& c)
-{
-    return {c.show.short_train ? c.rows / 2 - 7 : c.rows / 2 - 5, 3 * c.cols / 10};
-}
-
-// The cells that lie outside a region and are not blanks, "(row,col)=x ...".
-std::string drawn_outside(const harness::Screen& s, const std::function<bool(int, int)>& inside)
-{
-    std::string out;
-    for (int r = 0; r < s.height() && out.size() < 200; ++r)
-        for (int c = 0; c < s.width(); ++c)
-            if (s.cell(r, c) != ' ' && !inside(r, c))
-                out += "(" + std::to_string(r) + "," + std::to_string(c) + ")=" + s.cell(r, c) + " ";
-    return out;
-}
 
 // The lamps and the arrow row, where they are on the screen: "?" for a cell
 // outside it.
-std::string lamps(const harness::Screen& s, const Crossing& x)
+std::string lamps(const harness::Screen& s, const run_model::CrossingBox& x)
 {
     auto at = [&](int row, int col) {
         return row >= 0 && row < s.height() && col >= 0 && col < s.width() ? s.cell(row, col) : '?';
@@ -105,13 +84,10 @@ class SizeMatrix : public testing::TestWithParam<Case> {};
 TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
 {
     const Case c = GetParam();
-    harness::RunSpec setup;
-    setup.rows = c.rows;
-    setup.cols = c.cols;
-    if (!c.show.argument().empty())
-        setup.args = {c.show.argument()};
-    setup.draws = reliability::draws_for(c.show, 1234);
-    const std::uint64_t frames = reliability::frames_of(c.show, c.cols);
+    Plan run = c.show;
+    run.frame_delay = 1234;
+    const harness::RunSpec setup = run_model::setup_for(run, c.rows, c.cols);
+    const std::uint64_t frames = run_model::frames_of(c.show, c.cols);
 
     // Only the first and the last frame are kept: a copy of every frame of a
     // 300 x 1000 screen would cost more than the run.
@@ -128,14 +104,14 @@ TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
     ASSERT_EQ(r.run.frames, frames);
     reliability::expect_terminal_given_back(r, c.rows);
 
-    const Crossing x = crossing(c);
+    const run_model::CrossingBox x = run_model::crossing_box(c.show, c.rows, c.cols);
     if (c.show.flight) {
         // The train's front column stands in the last screen column, alone.
-        EXPECT_EQ(drawn_outside(first, [&](int, int col) { return col == c.cols - 1; }), "");
+        EXPECT_EQ(first.drawn_outside([&](int, int col) { return col == c.cols - 1; }), "");
     } else {
         // The closing scene's first frame: the crossing alone, lamp on the
         // left, no arrow; the opening scene's last: the gate up, both lamps dark.
-        EXPECT_EQ(drawn_outside(first, [&](int row, int col) { return x.holds(row, col); }), "");
+        EXPECT_EQ(first.drawn_outside([&](int row, int col) { return x.holds(row, col); }), "");
         const std::string at_start = lamps(first, x), at_end = lamps(last, x);
         EXPECT_EQ(at_start, visible("OX/ || ", at_start));
         EXPECT_EQ(at_end, visible("XX/ || ", at_end));

@@ -31,15 +31,15 @@ TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
 {
     const CrossingCase& c = GetParam();
     const auto setup = show_model::small_run(c.rows, c.cols, c.args, c.return_chance);
-    const bool short_train = show_model::flags_of(c.args).short_train;
-    const int first_pass = short_train ? c.cols + 84 : c.cols + (88 * 10 + 516) - 4;
-    const int col = 3 * c.cols / 10;
-    const int top = c.rows / 2 - (short_train ? 7 : 5);
+    const run_model::Plan run = run_model::plan_of(setup);
+    const int first_pass = run_model::first_pass_frames(run, c.cols);
+    const run_model::CrossingBox box = run_model::crossing_box(run, c.rows, c.cols);
+    const int col = box.col, top = box.top;
 
     std::string lamp_fault;
     std::size_t pass_frames = 0;
     const show_model::Checked r = show_model::run_checked(
-        setup, show_model::crossing | show_model::untouched, [&](const harness::Frame& frame, const show_model::Show& m) {
+        setup, show_model::crossing | show_model::untouched, [&](const harness::Frame& frame, const show_model::Model& m) {
             const show_model::Step& s = m.step();
             if (s.stage != Stage::pass && s.stage != Stage::return_pass)
                 return;
@@ -60,8 +60,8 @@ TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
     EXPECT_EQ(r.run.frames, r.model_frames);
     EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
     EXPECT_TRUE(lamp_fault.empty()) << lamp_fault;
-    const int return_pass = c.return_chance > 0.5 && !short_train ? c.cols + (88 * 10 + 516) + 1 : 0;
-    EXPECT_EQ(pass_frames, static_cast<std::size_t>(first_pass + return_pass));
+    const run_model::Stages stages = run_model::stages_of(run, c.cols);
+    EXPECT_EQ(pass_frames, (stages.interlude - stages.first_pass) + (stages.opening - stages.return_pass));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,8 +85,7 @@ TEST(FlightRun, DrawsNoCrossingCell)
         const auto setup = show_model::small_run(24, 80, {arg}, 0.75);
         const show_model::Checked r = show_model::run_checked(setup, show_model::everything);
         ASSERT_TRUE(r.run.ok()) << arg << ": " << r.run.summary();
-        const int pass = arg == std::string("-F") ? 80 + (88 * 10 + 516) - 4 : 80 + 84;
-        EXPECT_EQ(r.run.frames, static_cast<std::uint64_t>(pass)) << arg;
+        EXPECT_EQ(r.run.frames, run_model::frames_of(run_model::options_in({arg}), 80)) << arg;
         EXPECT_EQ(r.bad_frames, 0u) << arg << ": " << r.first_fault;
     }
 }

@@ -6,7 +6,6 @@
 #include "show_model.hpp"
 
 #include "crossing/crossing_pictures.hpp"
-#include "trains/long_train_pictures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,8 @@ using show_model::mirror;
 using show_model::Stage;
 
 constexpr int CARS = 10;
-constexpr int TRAIN_LENGTH = 88 * CARS + 516;
-constexpr int TRAIN_WIDTH = 88 * CARS + 247;
+constexpr int TRAIN_LENGTH = run_model::train_length(CARS);
+constexpr int TRAIN_WIDTH = run_model::train_width(CARS);
 
 struct ChanceCase {
     const char* name;
@@ -37,13 +36,9 @@ TEST_P(ReturnChance, DecidesTheReturnPass)
     const int cols = 80;
     const harness::RunResult r = harness::run_show(show_model::small_run(24, cols, c.args, c.return_chance));
     ASSERT_TRUE(r.ok()) << r.summary();
-    const show_model::Flags flags = show_model::flags_of(c.args);
-    std::uint64_t frames = flags.short_train ? cols + 84 : cols + TRAIN_LENGTH - 4;
-    if (!flags.flight)
-        frames += 117 + 117;
-    if (c.returns)
-        frames += 64 + (cols + TRAIN_LENGTH + 1);
-    EXPECT_EQ(r.frames, frames);
+    run_model::Plan expected = run_model::options_in(c.args);
+    expected.return_pass = c.returns;
+    EXPECT_EQ(r.frames, run_model::frames_of(expected, cols));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReturnChance,
@@ -54,18 +49,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReturnChance,
                                          ChanceCase{"ShortFlight", {"-lF"}, 0.99, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Row i of the long train line with engine picture p, without car numbers:
-// what the first train shows, read from its front.
-std::string train_line(std::size_t p, std::size_t i)
-{
-    std::string line;
-    for (int e = 0; e < 3; ++e)
-        line += std::string(ENGINE_PICTURES[p][i].substr(0, 53)) + std::string(TENDER_PICTURE[i]);
-    for (int k = 1; k < CARS; ++k)
-        line += CAR_PICTURE[i];
-    return line + std::string(TAIL_CAR_PICTURE[i]);
-}
-
 // The return train at x, row i, as the first train's line seen in a mirror:
 // train column j at screen column x - j, each character mirrored. The car
 // numbers are not mirrored: each keeps its two cells, the number cell of the
@@ -73,7 +56,8 @@ std::string train_line(std::size_t p, std::size_t i)
 std::string mirrored_row(int cols, int x, std::size_t i)
 {
     static constexpr int ENGINE_AT[6] = {0, 5, 4, 3, 2, 1};  // picture shown, by (x + train_length) mod 6
-    const std::string line = train_line(static_cast<std::size_t>(ENGINE_AT[(x + TRAIN_LENGTH) % 6]), i);
+    // The first train's line, read from its front, without its numbers.
+    const std::string line = run_model::long_train_row(CARS, ENGINE_AT[(x + TRAIN_LENGTH) % 6], static_cast<int>(i), false);
     std::string row(static_cast<std::size_t>(cols), '?');  // '?': not the train's
     for (int c = 0; c < cols; ++c) {
         const int j = x - c;
@@ -106,8 +90,8 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     const Size size = GetParam();
     const int cols = size.cols;
     const auto setup = show_model::small_run(size.rows, cols, {}, 0.51);
-    const int top = size.rows / 2 - 5;
-    const int crossing_col = 3 * cols / 10;
+    const run_model::CrossingBox box = run_model::crossing_box(run_model::plan_of(setup), size.rows, cols);
+    const int top = box.top, crossing_col = box.col;
 
     // Two frames in mid-pass: the first car's number, then the tail car's
     // two-digit number, in the middle of the screen.
@@ -120,7 +104,7 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     std::vector<std::string> arrows;  // in frame 10 of interlude phases 2 and 3 and of the opening
     std::size_t frames_with_reverse_puffs = 0;
 
-    auto watch = [&](const harness::Frame& frame, const show_model::Show& m) {
+    auto watch = [&](const harness::Frame& frame, const show_model::Model& m) {
         const show_model::Step& s = m.step();
         const harness::Screen& screen = frame.screen;
 
@@ -164,7 +148,7 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     const show_model::Checked r =
         show_model::run_checked(setup, show_model::train | show_model::smoke | show_model::untouched, watch);
     ASSERT_TRUE(r.run.ok()) << r.run.summary();
-    EXPECT_EQ(r.run.frames, static_cast<std::uint64_t>(117 + (cols + TRAIN_LENGTH - 4) + 64 + (cols + TRAIN_LENGTH + 1) + 117));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(run_model::plan_of(setup), cols));
     EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
 
     EXPECT_TRUE(arrow_fault.empty()) << arrow_fault;

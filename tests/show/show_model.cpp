@@ -38,23 +38,15 @@ constexpr std::array<int, 6> RETURN_ORDER{0, 5, 4, 3, 2, 1};
 
 constexpr std::array<int, 10> POST_AT{0, 0, 0, 1, 0, 2, 2, 2, 2, 0};
 
-enum Gate { raised, half, lowered };
+using run_model::Gate;
 
-const CrossingPicture& gate_picture(int g)
+const CrossingPicture& gate_picture(Gate g)
 {
-    return g == raised ? GATE_RAISED : g == half ? GATE_HALF : GATE_LOWERED;
+    return g == Gate::raised ? GATE_RAISED : g == Gate::half ? GATE_HALF : GATE_LOWERED;
 }
 
-struct Phase {
-    int gate, frames;
-};
-
-constexpr std::array<Phase, 3> CLOSING{{{raised, 80}, {half, 16}, {lowered, 21}}};
-constexpr std::array<Phase, 4> INTERLUDE{{{lowered, 21}, {half, 11}, {half, 11}, {lowered, 21}}};
-constexpr std::array<Phase, 3> OPENING{{{lowered, 21}, {half, 16}, {raised, 80}}};
-
 template <std::size_t N>
-const Phase& phase_of(const std::array<Phase, N>& scene, int phase)
+const run_model::Phase& phase_of(const std::array<run_model::Phase, N>& scene, int phase)
 {
     return scene.at(static_cast<std::size_t>(phase - 1));
 }
@@ -85,105 +77,39 @@ char mirror(char c)
     }
 }
 
-Flags flags_of(const std::vector<std::string>& args)
-{
-    Flags f;
-    for (const std::string& a : args) {
-        if (a.empty() || a[0] != '-')
-            continue;
-        for (char c : a.substr(1)) {
-            f.passengers |= c == 'a';
-            f.short_train |= c == 'l';
-            f.flight |= c == 'F';
-        }
-    }
-    return f;
-}
-
-std::string describe(const Step& s)
-{
-    std::ostringstream out;
-    switch (s.stage) {
-    case Stage::closing: out << "closing scene"; break;
-    case Stage::pass: out << "pass"; break;
-    case Stage::interlude: out << "interlude"; break;
-    case Stage::return_pass: out << "return pass"; break;
-    case Stage::opening: out << "opening scene"; break;
-    }
-    if (s.stage == Stage::pass || s.stage == Stage::return_pass)
-        out << " frame " << s.k << " (x = " << s.x << ")";
-    else
-        out << " phase " << s.phase << " f = " << s.f;
-    return out.str();
-}
-
-Show::Show(int lines, int cols, Flags flags, int car_count, double return_chance)
-    : lines_(lines), cols_(cols), flags_(flags), car_count_(car_count),
-      cells_(static_cast<std::size_t>(lines * cols), ' '),
+Model::Model(int lines, int cols, const run_model::Plan& run)
+    : lines_(lines), cols_(cols), run_(run), crossing_(run_model::crossing_box(run, lines, cols)),
+      steps_(run_model::steps_of(run, cols)), cells_(static_cast<std::size_t>(lines * cols), ' '),
       owners_(static_cast<std::size_t>(lines * cols), untouched)
 {
-    // The long train line for each wheel position, numbers written in.
-    for (std::size_t p = 0; p < 6; ++p) {
-        for (std::size_t i = 0; i < 11; ++i) {
-            std::string row;
-            for (int e = 0; e < 3; ++e)
-                row += std::string(ENGINE_PICTURES[p][i].substr(0, 53)) + std::string(TENDER_PICTURE[i]);
-            for (int k = 1; k < car_count; ++k)
-                row += CAR_PICTURE[i];
-            row += TAIL_CAR_PICTURE[i];
-            if (i == 3) {
-                for (int k = 1; k <= car_count; ++k) {
-                    const std::string digits = std::to_string(k);
-                    row.replace(static_cast<std::size_t>(246 + 88 * (k - 1) + 8), digits.size(), digits);
-                }
-            }
-            line_.push_back(std::move(row));
-        }
-    }
-
-    auto scene = [&](Stage stage, const auto& phases) {
-        int k = 0;
-        for (std::size_t ph = 0; ph < phases.size(); ++ph)
-            for (int f = 0; f < phases[ph].frames; ++f)
-                steps_.push_back(Step{stage, static_cast<int>(ph + 1), f, 0, k++});
-    };
-    if (!flags.flight)
-        scene(Stage::closing, CLOSING);
-    const int last_x = flags.short_train ? -84 : 4 - train_length();
-    for (int x = cols - 1, k = 0; x >= last_x; --x)
-        steps_.push_back(Step{Stage::pass, 0, 0, x, k++});
-    if (!flags.flight && !flags.short_train && return_chance > 0.5) {
-        scene(Stage::interlude, INTERLUDE);
-        for (int x = 0; x <= cols + train_length(); ++x)
-            steps_.push_back(Step{Stage::return_pass, 0, 0, x, x});
-    }
-    if (!flags.flight)
-        scene(Stage::opening, OPENING);
+    for (int p = 0; p < 6; ++p)
+        for (int i = 0; i < 11; ++i)
+            line_.push_back(run_model::long_train_row(run.car_count, p, i, true));
 }
 
-bool Show::next()
+bool Model::next()
 {
     if (next_ >= steps_.size())
         return false;
     const Step s = steps_[next_++];
     switch (s.stage) {
     case Stage::closing:
-        scene(phase_of(CLOSING, s.phase).gate, s.f, true);
+        scene(phase_of(run_model::CLOSING_PHASES, s.phase).gate, s.f, true);
         break;
     case Stage::interlude:
         if (s.phase == 3 && s.f == 0)
             arrow_dir_ = 1 - arrow_dir_;
-        scene(phase_of(INTERLUDE, s.phase).gate, s.f, true);
+        scene(phase_of(run_model::INTERLUDE_PHASES, s.phase).gate, s.f, true);
         break;
     case Stage::opening:
-        scene(phase_of(OPENING, s.phase).gate, s.f, s.phase != 3);
+        scene(phase_of(run_model::OPENING_PHASES, s.phase).gate, s.f, s.phase != 3);
         break;
     case Stage::pass:
-        if (flags_.short_train)
+        if (run_.short_train)
             short_train(s.x);
         else
             long_train(s.x);
-        if (!flags_.flight)
+        if (!run_.flight)
             overlay();
         break;
     case Stage::return_pass:
@@ -194,7 +120,7 @@ bool Show::next()
     return true;
 }
 
-void Show::put(int row, int col, char c, Owner who)
+void Model::put(int row, int col, char c, Owner who)
 {
     if (row < 0 || row >= lines_ || col < 0 || col >= cols_)
         return;
@@ -202,7 +128,7 @@ void Show::put(int row, int col, char c, Owner who)
     owners_[at(row, col)] = who;
 }
 
-void Show::clipped(int row, int col, std::string_view text, Owner who)
+void Model::clipped(int row, int col, std::string_view text, Owner who)
 {
     for (std::size_t k = 0; k < text.size(); ++k) {
         const int c = col + static_cast<int>(k);
@@ -212,7 +138,7 @@ void Show::clipped(int row, int col, std::string_view text, Owner who)
     }
 }
 
-void Show::mirrored(int row, int col, std::string_view text, Owner who)
+void Model::mirrored(int row, int col, std::string_view text, Owner who)
 {
     for (std::size_t k = 0; k < text.size(); ++k) {
         const int c = col - static_cast<int>(k);
@@ -222,7 +148,7 @@ void Show::mirrored(int row, int col, std::string_view text, Owner who)
     }
 }
 
-void Show::figure(int row, int col)
+void Model::figure(int row, int col)
 {
     if (col < 0)
         return;
@@ -231,7 +157,7 @@ void Show::figure(int row, int col)
     clipped(row + 1, col, calling ? "\\O/" : "(O)", train);
 }
 
-void Show::trail(std::vector<Puff>& puffs, int row, int col, bool reverse)
+void Model::trail(std::vector<Puff>& puffs, int row, int col, bool reverse)
 {
     if (col % 4 != 0 || (reverse ? col > 2 * cols_ : col < -cols_))
         return;
@@ -254,9 +180,9 @@ void Show::trail(std::vector<Puff>& puffs, int row, int col, bool reverse)
     puffs.push_back(Puff{row, col, 0, kind});
 }
 
-void Show::long_train(int x)
+void Model::long_train(int x)
 {
-    const int top = flags_.flight ? lines_ + x / 7 - cols_ / 7 - 10 : lines_ / 2 - 5;
+    const int top = run_.flight ? lines_ + x / 7 - cols_ / 7 - 10 : lines_ / 2 - 5;
     const auto p = static_cast<std::size_t>((x + train_length()) % 6);
     for (int i = 0; i < 11; ++i) {
         const std::string& text = line_[p * 11 + static_cast<std::size_t>(i)];
@@ -268,17 +194,17 @@ void Show::long_train(int x)
             put(top + i, c, j < 0 ? ' ' : text[static_cast<std::size_t>(j)], train);
         }
     }
-    if (flags_.passengers)
+    if (run_.passengers)
         for (int at : {43, 47, 125, 129, 207, 211})
             figure(top + 2, x + at);
     for (int at : {7, 88, 169})
         trail(forward_, top - 1, x + at, false);
 }
 
-void Show::short_train(int x)
+void Model::short_train(int x)
 {
     int e = lines_ / 2 - 3, coal = 0, car1 = 0, car2 = 0;
-    if (flags_.flight) {
+    if (run_.flight) {
         e = lines_ + x / 6 - cols_ / 6 - 6;
         coal = 2, car1 = 4, car2 = 6;
     }
@@ -290,7 +216,7 @@ void Show::short_train(int x)
         clipped(r + car1, x + 42, SHORT_CAR_PICTURE[i], train);
         clipped(r + car2, x + 63, SHORT_CAR_PICTURE[i], train);
     }
-    if (flags_.passengers) {
+    if (run_.passengers) {
         figure(e + 1, x + 14);
         figure(e + car1 + 1, x + 45);
         figure(e + car1 + 1, x + 53);
@@ -300,7 +226,7 @@ void Show::short_train(int x)
     trail(forward_, e - 1, x + 4, false);
 }
 
-void Show::return_train(int x)
+void Model::return_train(int x)
 {
     const int top = lines_ / 2 - 5;
     const auto& engine = ENGINE_PICTURES[static_cast<std::size_t>(RETURN_ORDER[static_cast<std::size_t>((x + train_length()) % 6)])];
@@ -310,23 +236,23 @@ void Show::return_train(int x)
             mirrored(r, x - 82 * e, engine[i], train);
             mirrored(r, x - 82 * e - 53, TENDER_PICTURE[i], train);
         }
-        for (int j = 0; j < car_count_ - 1; ++j) {
+        for (int j = 0; j < run_.car_count - 1; ++j) {
             mirrored(r, x - 246 - 88 * j, CAR_PICTURE[i], train);
             if (i == 3)
                 clipped(r, x - 88 * j - 255, std::to_string(j + 1), train);
         }
-        mirrored(r, x - 88 * car_count_ - 158, TAIL_CAR_PICTURE[i], train);
+        mirrored(r, x - 88 * run_.car_count - 158, TAIL_CAR_PICTURE[i], train);
         if (i == 3)
-            clipped(r, x - 88 * car_count_ - 167, std::to_string(car_count_), train);
+            clipped(r, x - 88 * run_.car_count - 167, std::to_string(run_.car_count), train);
     }
-    if (flags_.passengers)
+    if (run_.passengers)
         for (int at : {45, 49, 127, 131, 209, 213})
             figure(lines_ / 2 - 3, x - at);
     for (int at : {10, 91, 174})
         trail(reverse_, lines_ / 2 - 6, x - at, true);
 }
 
-void Show::lamps(int f)
+void Model::lamps(int f)
 {
     const int top = crossing_top(), col = crossing_col();
     const bool second_half = f % 20 >= 10;
@@ -335,7 +261,7 @@ void Show::lamps(int f)
     clipped(top + 5, col + 1, !second_half ? " || " : arrow_dir_ == 0 ? "<-- " : " -->", crossing);
 }
 
-void Show::overlay()
+void Model::overlay()
 {
     const int top = crossing_top(), col = crossing_col();
     for (std::size_t r = 2; r < 10; ++r)
@@ -345,7 +271,7 @@ void Show::overlay()
     lamps(overlay_counter_++);
 }
 
-void Show::scene(int gate, int f, bool blinking)
+void Model::scene(run_model::Gate gate, int f, bool blinking)
 {
     const int top = crossing_top(), col = crossing_col();
     const CrossingPicture& g = gate_picture(gate);
@@ -375,8 +301,7 @@ harness::RunSpec small_run(int rows, int cols, std::vector<std::string> args, do
 Checked run_checked(const harness::RunSpec& setup, std::uint8_t mask, const Watch& watch)
 {
     Checked out;
-    const int car_count = 10 + static_cast<int>(20 * setup.draws.at(0));
-    Show model(setup.rows, setup.cols, flags_of(setup.args), car_count, setup.draws.at(1));
+    Model model(setup.rows, setup.cols, run_model::plan_of(setup));
     out.model_frames = model.steps().size();
     bool overrun = false;
     out.run = harness::run_show(setup, [&](const harness::Frame& frame) {

@@ -7,6 +7,7 @@
 // program's tables but none of its drawing code: the trail, the placement
 // and the run order are worked out here afresh.
 
+#include "run_model.hpp"
 #include "show_run.hpp"
 
 #include <cstdint>
@@ -26,40 +27,22 @@ enum Owner : std::uint8_t {
 };
 inline constexpr std::uint8_t everything = untouched | train | smoke | crossing;
 
-struct Flags {
-    bool passengers = false;
-    bool short_train = false;
-    bool flight = false;
-};
-
 // A character as the mirrored trains show it: ( ) [ ] / \ swapped.
 char mirror(char c);
 
-// The run flags that a command line's option letters set.
-Flags flags_of(const std::vector<std::string>& args);
+using run_model::describe;
+using run_model::Stage;
+using run_model::Step;
 
-enum class Stage { closing, pass, interlude, return_pass, opening };
-
-// Which frame of the run a model frame is.
-struct Step {
-    Stage stage = Stage::closing;
-    int phase = 0;  // scenes: 1, 2, ...; passes: 0
-    int f = 0;      // scenes: the frame within the phase
-    int x = 0;      // passes: the train's reference column
-    int k = 0;      // the frame within its scene or pass, from 0
-};
-
-std::string describe(const Step& s);
-
-class Show {
+class Model {
 public:
-    Show(int lines, int cols, Flags flags, int car_count, double return_chance);
+    Model(int lines, int cols, const run_model::Plan& run);
 
     int lines() const { return lines_; }
     int cols() const { return cols_; }
-    int train_length() const { return 88 * car_count_ + 516; }
-    int crossing_col() const { return 3 * cols_ / 10; }
-    int crossing_top() const { return lines_ / 2 - (flags_.short_train ? 7 : 5); }
+    int train_length() const { return run_model::train_length(run_.car_count); }
+    int crossing_col() const { return crossing_.col; }
+    int crossing_top() const { return crossing_.top; }
 
     // The run's frames, in order.
     const std::vector<Step>& steps() const { return steps_; }
@@ -92,11 +75,11 @@ private:
     void return_train(int x);
     void overlay();
     void lamps(int f);
-    void scene(int gate, int f, bool blinking);
+    void scene(run_model::Gate gate, int f, bool blinking);
 
     int lines_, cols_;
-    Flags flags_;
-    int car_count_;
+    run_model::Plan run_;
+    run_model::CrossingBox crossing_;
     std::vector<std::string> line_;  // the long train line, by wheel position and row
     std::vector<Step> steps_;
     std::size_t next_ = 0;
@@ -123,7 +106,7 @@ struct Checked {
 // Runs setup beside a model of the same run and compares, after every frame,
 // the cells whose owner is in mask. The callback, when given, sees each frame
 // with the model drawn to the same point.
-using Watch = std::function<void(const harness::Frame&, const Show&)>;
+using Watch = std::function<void(const harness::Frame&, const Model&)>;
 Checked run_checked(const harness::RunSpec& setup, std::uint8_t mask, const Watch& watch = {});
 
 } // namespace show_model

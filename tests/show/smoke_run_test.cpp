@@ -23,17 +23,17 @@ TEST_P(SmokeRun, PuffsStandWhereTheTrailPutsThem)
 {
     const SmokeCase& c = GetParam();
     const auto setup = show_model::small_run(c.rows, c.cols, c.args);
-    const show_model::Flags flags = show_model::flags_of(c.args);
+    const run_model::Plan run = run_model::plan_of(setup);
 
     // The rows above the train hold nothing but smoke; elsewhere a puff is
     // checked where no later drawing covered it. Untouched cells must stay
     // blank, which catches a puff that was not erased.
     std::uint8_t mask = show_model::smoke | show_model::untouched;
-    if (flags.short_train)
+    if (run.short_train)
         mask |= show_model::train;
 
     std::size_t frames_with_puffs = 0;
-    const show_model::Checked r = show_model::run_checked(setup, mask, [&](const harness::Frame&, const show_model::Show& m) {
+    const show_model::Checked r = show_model::run_checked(setup, mask, [&](const harness::Frame&, const show_model::Model& m) {
         bool seen = false;
         for (int row = 0; row < m.lines(); ++row)
             for (int col = 0; col < m.cols(); ++col)
@@ -42,10 +42,9 @@ TEST_P(SmokeRun, PuffsStandWhereTheTrailPutsThem)
     });
     ASSERT_TRUE(r.run.ok()) << r.run.summary();
 
-    const int pass = flags.short_train ? c.cols + 84 : c.cols + (88 * 10 + 516) - 4;
-    const int scenes = flags.flight ? 0 : 117 + 117;
-    EXPECT_EQ(r.run.frames, static_cast<std::uint64_t>(pass + scenes));
-    EXPECT_EQ(r.model_frames, static_cast<std::size_t>(pass + scenes));
+    const std::uint64_t frames = run_model::frames_of(run, c.cols);
+    EXPECT_EQ(r.run.frames, frames);
+    EXPECT_EQ(r.model_frames, frames);
     EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
     EXPECT_GT(frames_with_puffs, 20u) << "the trail should come into sight";
 }

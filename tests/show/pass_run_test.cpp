@@ -1,15 +1,13 @@
 // Whole runs of the real railshow binary, frame by frame, on an emulated
 // terminal: run order and lengths, the random draws and the seed, the pause
-// after every frame, the train's first and last frames and its climb, the
-// passengers, and a clean terminal after every way the program can end.
+// after every frame, the long train's first and last frames and its climb in
+// flight, and the passengers at its cab windows.
 
+#include "run_model.hpp"
 #include "show_run.hpp"
-
-#include "trains/long_train_pictures.hpp"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <map>
 
 namespace {
@@ -20,34 +18,17 @@ using harness::RunResult;
 using harness::RunSpec;
 using harness::Screen;
 
-int train_length(int car_count)
-{
-    return 88 * car_count + 516;
-}
-
-// The pass of the long train, in frames.
-int long_pass(int cols, int car_count)
-{
-    return cols + train_length(car_count) - 4;
-}
-
-// The train's top row in a flight at column x.
-int flight_top(int lines, int cols, int x)
-{
-    return lines + x / 7 - cols / 7 - 10;
-}
+using run_model::flight_top;
+using run_model::train_length;
 
 // Row i, column j of the three engines and tenders at the front of the long
 // train (j < 246), drawn with engine picture p.
 char locomotive_cell(int p, int i, int j)
 {
-    const auto row = static_cast<std::size_t>(i);
-    j %= 82;
-    return j < 53 ? ENGINE_PICTURES[static_cast<std::size_t>(p)][row][static_cast<std::size_t>(j)]
-                  : TENDER_PICTURE[row][static_cast<std::size_t>(j - 53)];
+    return run_model::long_train_row(10, p, i, false)[static_cast<std::size_t>(j)];
 }
 
-// What every run must leave behind, however it ended.
+// What every run must leave behind.
 void expect_terminal_restored(const RunResult& r, int lines)
 {
     EXPECT_TRUE(r.tty_restored()) << "echo or canonical input left off";
@@ -123,15 +104,15 @@ TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
     Keep keep{0};
     const RunResult r = harness::run_show(setup, keep.callback());
     expect_clean_run(r, setup, c.frame_delay);
-    ASSERT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(c.cols, c.car_count)));
+    ASSERT_EQ(r.frames, run_model::frames_of(run_model::Plan::from_letters("F", c.car_count), c.cols));
 
     const int x = c.cols - 1;
     const int top = flight_top(c.rows, c.cols, x);
-    const auto& engine = ENGINE_PICTURES[static_cast<std::size_t>((x + train_length(c.car_count)) % 6)];
+    const int p = (x + train_length(c.car_count)) % 6;
     std::string column;
     for (int row = 0; row < c.rows; ++row) {
         const int i = row - top;
-        column += (row ? "\n" : "") + std::string(1, i >= 0 && i < 11 ? engine[static_cast<std::size_t>(i)][0] : ' ');
+        column += (row ? "\n" : "") + std::string(1, i >= 0 && i < 11 ? locomotive_cell(p, i, 0) : ' ');
     }
     const Screen& first = keep.at(0);
     EXPECT_EQ(first.rows(0, c.rows, x, 1), column);
@@ -187,8 +168,8 @@ TEST(Passengers, WaveFromTheCabWindows)
 {
     RunSpec setup;
     setup.args = {"-a"};
-    const int top = 24 / 2 - 5;
-    const int closing = 117;
+    const int top = 24 / 2 - 5;  // the long train's top row
+    const int closing = run_model::CLOSING_FRAMES;
     struct Case {
         int x;
         int col;
@@ -242,11 +223,9 @@ TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
     setup.draws = {0.0, c.d2, 0.1};
     const RunResult r = harness::run_show(setup);
     expect_clean_run(r, setup, 5000);
-    const bool short_train = !c.args.empty() && c.args[0].find('l') != std::string::npos;
-    std::uint64_t frames = 117 + (short_train ? 80 + 84 : long_pass(80, 10)) + 117;
-    if (c.return_pass)
-        frames += 64 + 80 + train_length(10) + 1;
-    EXPECT_EQ(r.frames, frames);
+    run_model::Plan expected = run_model::options_in(c.args);
+    expected.return_pass = c.return_pass;
+    EXPECT_EQ(r.frames, run_model::frames_of(expected, 80));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunOrder,
@@ -255,57 +234,5 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunOrder,
                                          OrderCase{"Return", {}, 0.75, true},
                                          OrderCase{"ShortTrainNeverReturns", {"-l"}, 0.75, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------- robustness
-
-// The interrupt and suspend keys do nothing during the show.
-TEST(Signals, InterruptAndSuspendAreIgnored)
-{
-    RunSpec setup;
-    setup.args = {"-F"};
-    setup.actions = {harness::Action::send_signal(10, SIGINT), harness::Action::send_signal(20, SIGTSTP)};
-    const RunResult r = harness::run_show(setup);
-    expect_clean_run(r, setup, 0);
-    EXPECT_EQ(r.frames, static_cast<std::uint64_t>(long_pass(80, 10)));
-}
-
-// A terminal that changes size mid-run: the show keeps the width it started
-// with, runs its frames to the end and reads nothing outside its image.
-TEST(Resize, TheShowRunsOnWhenTheTerminalChangesSize)
-{
-    struct Case {
-        int rows, cols;
-    };
-    for (const Case c : {Case{12, 30}, Case{40, 200}}) {
-        RunSpec setup;
-        setup.draws = {0.0, 0.75, 0.0};
-        setup.actions = {harness::Action::resize_to(200, c.rows, c.cols), harness::Action::resize_to(2000, 24, 80)};
-        const RunResult r = harness::run_show(setup);
-        ASSERT_TRUE(r.ok()) << c.rows << "x" << c.cols << ": " << r.summary();
-        EXPECT_EQ(r.frames, 117u + static_cast<std::uint64_t>(long_pass(80, 10)) + 64 + 80 + static_cast<std::uint64_t>(train_length(10)) + 1 + 117);
-        expect_terminal_restored(r, 24);
-    }
-}
-
-// Without storage for the train's image the program gives up before the show:
-// one line of explanation, a non-zero status, and the terminal as it was.
-TEST(ImageStorage, ProgramStopsCleanlyWhenItCannotBeObtained)
-{
-    for (const double d1 : {0.0, 0.99}) {
-        const int car_count = 10 + static_cast<int>(20 * d1);
-        RunSpec setup;
-        setup.draws = {d1, 0.0, 0.0};
-        setup.fail_alloc = static_cast<std::size_t>(66 * (80 + 88 * car_count + 247));
-        const RunResult r = harness::run_show(setup);
-        ASSERT_TRUE(r.completed) << r.summary();
-        EXPECT_TRUE(r.exited);
-        EXPECT_NE(r.exit_code, 0);
-        EXPECT_EQ(r.frames, 0u);
-        EXPECT_TRUE(harness::sanitizer_report(r.stderr_text).empty()) << r.stderr_text;
-        ASSERT_FALSE(r.stderr_text.empty());
-        EXPECT_EQ(r.stderr_text.find('\n'), r.stderr_text.size() - 1) << "not one line: " << r.stderr_text;
-        expect_terminal_restored(r, 24);
-    }
-}
 
 } // namespace
