@@ -36,17 +36,20 @@ constexpr std::array<Phase, 3> OPEN_PHASES{{
     {&GATE_RAISED, 80, Lamps::at_rest},
 }};
 
-void play(int column, std::span<const Phase> phases)
+int play(int column, std::span<const Phase> phases)
 {
     for (const Phase& phase : phases) {
-        for (int f = 0; f < phase.frames; ++f)
-            scene_frame(column, *phase.gate, f, phase.lamps);
+        for (int f = 0; f < phase.frames; ++f) {
+            if (scene_frame(column, *phase.gate, f, phase.lamps) == -1)
+                return -1;
+        }
     }
+    return 0;
 }
 
 } // namespace
 
-void scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
+int scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
 {
     const int top = crossing_top();
     for (std::size_t r = 0; r < 10; ++r)
@@ -61,25 +64,23 @@ void scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
         draw_clipped(top + 4, column + 4, LAMP_DARK);
         draw_clipped(top + 5, column + 1, ARROW_NONE);
     }
-    end_frame();
+    return end_frame();
 }
 
 int crossing_close(int column)
 {
-    play(column, CLOSE_PHASES);
-    return 0;
+    return play(column, CLOSE_PHASES);
 }
 
 int crossing_interlude(int column)
 {
-    play(column, INTERLUDE_UP_PHASES);
+    if (play(column, INTERLUDE_UP_PHASES) == -1)
+        return -1;
     arrow_dir = (arrow_dir + 1) % 2;
-    play(column, INTERLUDE_DOWN_PHASES);
-    return 0;
+    return play(column, INTERLUDE_DOWN_PHASES);
 }
 
 int crossing_open(int column)
 {
-    play(column, OPEN_PHASES);
-    return 0;
+    return play(column, OPEN_PHASES);
 }

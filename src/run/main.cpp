@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <limits>
 
 #include <unistd.h>
 // Last: it defines a macro for every terminal capability.
@@ -21,8 +23,32 @@
 
 namespace {
 
+void note_ending_signal(int sig)
+{
+    ending_signal = sig;
+}
+
+// Quit, hangup, termination and a closed pipe end the show at the end of the
+// frame, through the teardown, so that the terminal is given back first. The
+// handler only notes the signal; the frame's pause ends when it has run, as
+// a sleep is never resumed after a handler. Installed before curses starts,
+// it keeps curses from putting its own on SIGTERM. A signal that whoever
+// started the show ignores stays ignored.
+void catch_ending_signals()
+{
+    struct sigaction noted {};
+    noted.sa_handler = note_ending_signal;
+    sigemptyset(&noted.sa_mask);
+    for (const int sig : {SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) {
+        struct sigaction before {};
+        sigaction(sig, nullptr, &before);
+        if (before.sa_handler != SIG_IGN)
+            sigaction(sig, &noted, nullptr);
+    }
+}
+
 // Seeds the generator, makes the show deaf to the interrupt and suspend keys,
-// and draws the run's parameters.
+// lets the signals that end it end it cleanly, and draws the run's parameters.
 void start_run()
 {
     const std::time_t now = std::time(nullptr);
@@ -38,6 +64,7 @@ void start_run()
 
     std::signal(SIGTSTP, SIG_IGN);
     std::signal(SIGINT, SIG_IGN);
+    catch_ending_signals();
 
     // All three are drawn on every run, whatever the options.
     car_count = 10 + static_cast<int>(20.0 * drand48());
@@ -62,8 +89,9 @@ const char* shown_name(const char* term)
 }
 
 // A terminal that curses cannot drive, or that cannot put its cursor where a
-// picture goes, would only get a garbled show: say why in one line and leave
-// the terminal untouched.
+// picture goes, would only get a garbled show, and a size beyond what curses
+// can hold no show at all: say why in one line and leave the terminal
+// untouched.
 bool terminal_can_show()
 {
     const char* term = std::getenv("TERM");
@@ -87,26 +115,53 @@ bool terminal_can_show()
         std::fprintf(stderr, "railshow: the terminal type \"%s\" cannot move its cursor\n", shown_name(term));
         return false;
     }
+    // setupterm has found the size curses will take, from LINES and COLUMNS,
+    // the terminal or its description; curses keeps each in a short.
+    constexpr int most = std::numeric_limits<NCURSES_SIZE_T>::max();
+    if (LINES > most || COLS > most) {
+        std::fprintf(stderr, "railshow: a screen of %d lines and %d columns is more than curses can hold (%d of each)\n",
+                     LINES, COLS, most);
+        return false;
+    }
     return true;
 }
 
-void first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
+// The passes, like the scenes, return -1 when the show was stopped at one of
+// their frames, and 0 when played to their end.
+int first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
 {
     for (int x = COLS - 1; frame(x, image) != -1; --x) {
         if (!opt_flight && crossing_overlay(crossing_col) == -1)
             break;
-        end_frame();
+        if (end_frame() == -1)
+            return -1;
     }
+    return 0;
 }
 
-void return_pass(int crossing_col)
+int return_pass(int crossing_col)
 {
-    crossing_interlude(crossing_col);
+    if (crossing_interlude(crossing_col) == -1)
+        return -1;
     for (int x = 0; return_train_frame(x) != -1; ++x) {
         if (crossing_overlay(crossing_col) == -1)
             break;
-        end_frame();
+        if (end_frame() == -1)
+            return -1;
     }
+    return 0;
+}
+
+// The scenes and passes in their order, as far as the show is not stopped.
+void play_show(const TrainImage& image, int crossing_col)
+{
+    if (!opt_flight && crossing_close(crossing_col) == -1)
+        return;
+    if (first_pass(opt_short_train ? short_train_frame : long_train_frame, image, crossing_col) == -1 || opt_flight)
+        return;
+    if (!opt_short_train && return_chance > 0.5 && return_pass(crossing_col) == -1)
+        return;
+    crossing_open(crossing_col);
 }
 
 } // namespace
@@ -122,7 +177,12 @@ int main(int argc, char** argv)
 
     if (!terminal_can_show())
         return EXIT_FAILURE;
-    initscr();
+    // As initscr, but a screen that cannot be had gets the show's own message.
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        std::fprintf(stderr, "railshow: not enough memory for a screen of %d lines and %d columns\n", LINES, COLS);
+        return EXIT_FAILURE;
+    }
+    def_prog_mode();
     noecho();
     leaveok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
@@ -145,14 +205,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
-    if (!opt_flight)
-        crossing_close(crossing_col);
-    first_pass(opt_short_train ? short_train_frame : long_train_frame, image, crossing_col);
-    if (!opt_flight) {
-        if (!opt_short_train && return_chance > 0.5)
-            return_pass(crossing_col);
-        crossing_open(crossing_col);
-    }
+    play_show(image, crossing_col);
 
     // Keys typed during the show are dropped rather than handed to the
     // shell. The cursor is parked while the show's screen is still up, so the
@@ -161,5 +214,16 @@ int main(int argc, char** argv)
     mvcur(0, COLS - 1, LINES - 1, 0);
     std::fflush(stdout);
     endwin();
+
+    // With the terminal given back, a signal that ended the show ends the
+    // program as it would have at once, so that the caller sees it.
+    if (const int sig = ending_signal; sig != 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+    if (write_error != 0) {
+        std::fprintf(stderr, "railshow: cannot write the show: %s\n", std::strerror(write_error));
+        return EXIT_FAILURE;
+    }
     return EXIT_SUCCESS;
 }

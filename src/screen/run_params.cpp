@@ -14,7 +14,19 @@ int train_length = 0;
 
 int arrow_dir = 0;
 
-void end_frame()
+volatile std::sig_atomic_t ending_signal = 0;
+int write_error = 0;
+
+namespace {
+
+bool stopped()
+{
+    return ending_signal != 0 || write_error != 0;
+}
+
+} // namespace
+
+int end_frame()
 {
     const int lines = LINES;
     const int cols = COLS;
@@ -27,6 +39,9 @@ void end_frame()
         werase(stdscr);
         clearok(curscr, TRUE);
     }
+    if (stopped())
+        return -1;
     // Called even for a zero delay, so that every frame ends the same way.
     usleep(static_cast<useconds_t>(frame_delay));
+    return stopped() ? -1 : 0;
 }

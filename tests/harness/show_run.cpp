@@ -225,7 +225,7 @@ private:
     bool handle_message();
     bool on_frame_message();
     void on_exit_message();
-    void act(std::uint64_t index);
+    bool act(std::uint64_t index);
     bool wait_for_input();
     void read_errors();
     void read_control();
@@ -356,11 +356,12 @@ bool Session::on_frame_message()
     }
     if (on_frame_)
         on_frame_(Frame{index, delay, msg_.out_bytes, msg_.out_writes, msg_.polls, terminal_->screen()});
-    act(index);
+    const bool release = act(index);
     msg_ready_ = false;
     msg_filled_ = 0;
     const char go = 1;
-    ::send(control_.get(), &go, 1, MSG_NOSIGNAL);
+    if (release)
+        ::send(control_.get(), &go, 1, MSG_NOSIGNAL);
     return true;
 }
 
@@ -380,12 +381,15 @@ void Session::on_exit_message()
         fail("exit message counts " + std::to_string(msg_.frame) + " frames, seen " + std::to_string(result_.frames));
 }
 
-// The actions after frame index, while the program waits.
-void Session::act(std::uint64_t index)
+// The actions after frame index, while the program waits; false when the
+// frame is not to be released.
+bool Session::act(std::uint64_t index)
 {
+    bool release = true;
     for (const Action& a : setup_.actions) {
         if (a.frame != index)
             continue;
+        release = release && a.release;
         switch (a.kind) {
         case Action::Kind::resize: {
             winsize ws{};
@@ -403,6 +407,7 @@ void Session::act(std::uint64_t index)
             break;
         }
     }
+    return release;
 }
 
 // Waits for the terminal, the error pipe or the control socket; false when

@@ -41,9 +41,13 @@ struct Action {
     int rows = 0, cols = 0;   // resize: the pty's new size (the program gets SIGWINCH)
     int signal = 0;           // signal: sent to the program
     std::string keys;         // keys: typed on the terminal
+    // False: the frame is never released, so the program goes on only if the
+    // action cuts its pause short.
+    bool release = true;
 
     static Action resize_to(std::uint64_t frame, int rows, int cols) { return {frame, Kind::resize, rows, cols, 0, {}}; }
     static Action send_signal(std::uint64_t frame, int sig) { return {frame, Kind::signal, 0, 0, sig, {}}; }
+    static Action send_signal_unreleased(std::uint64_t frame, int sig) { return {frame, Kind::signal, 0, 0, sig, {}, false}; }
     static Action type(std::uint64_t frame, std::string keys) { return {frame, Kind::keys, 0, 0, 0, std::move(keys)}; }
 };
 

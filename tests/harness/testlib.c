@@ -15,6 +15,8 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <poll.h>
+#include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -59,15 +61,36 @@ static void send_all(const void *data, size_t size)
     }
 }
 
-static void wait_for_release(void)
+/* Releases the harness has sent for pauses that a signal cut short. */
+static int releases_owed;
+
+/* The kernel's signal set, in bytes. */
+#define KERNEL_SIGSET_SIZE 8
+
+/* Waits for the harness to release the frame, with the signals that were
+ * blocked before the frame's message went out let through for the wait only:
+ * one the harness sends on seeing the message cuts the wait short, however
+ * soon it comes, as it cuts a real pause short. Returns -1 then; the release,
+ * which still comes, is taken before the next one. */
+static int wait_for_release(const sigset_t *during)
 {
     char answer;
-    long n;
-    do
-        n = syscall(SYS_read, control_fd, &answer, 1);
-    while (n < 0 && errno == EINTR);
-    if (n != 1)
-        control_fd = -1;
+    for (;;) {
+        struct pollfd p = {control_fd, POLLIN, 0};
+        long ready = syscall(SYS_ppoll, &p, 1, NULL, during, KERNEL_SIGSET_SIZE);
+        if (ready < 0 && errno == EINTR) {
+            ++releases_owed;
+            return -1;
+        }
+        long n = ready > 0 ? syscall(SYS_read, control_fd, &answer, 1) : -1;
+        if (n == 1 && releases_owed > 0) {
+            --releases_owed;
+            continue;
+        }
+        if (n != 1)
+            control_fd = -1;
+        return 0;
+    }
 }
 
 static void fill_since_message(struct railshow_test_msg *msg)
@@ -153,6 +176,9 @@ int usleep(useconds_t us)
         memset(&since_message, 0, sizeof since_message);
         return 0;
     }
+    sigset_t all, before;
+    sigfillset(&all);
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &before, KERNEL_SIGSET_SIZE);
     struct railshow_test_msg msg;
     memset(&msg, 0, sizeof msg);
     msg.kind = RAILSHOW_MSG_FRAME;
@@ -160,8 +186,12 @@ int usleep(useconds_t us)
     msg.usleep_us = (int64_t)us;
     fill_since_message(&msg);
     send_all(&msg, sizeof msg);
-    if (control_fd >= 0)
-        wait_for_release();
+    const int cut_short = control_fd >= 0 && wait_for_release(&before) != 0;
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &before, NULL, KERNEL_SIGSET_SIZE);
+    if (cut_short) {
+        errno = EINTR;
+        return -1;
+    }
     return 0;
 }
 

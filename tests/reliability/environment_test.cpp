@@ -61,6 +61,75 @@ INSTANTIATE_TEST_SUITE_P(
                     "railshow: unknown terminal type \"" + std::string(60, 'x') + "...\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Size {
+    const char* name;
+    std::optional<std::string> lines, columns;
+    const char* address_space;  // a memory limit, or ""
+    std::string message;
+};
+
+class ImpossibleSizes : public testing::TestWithParam<Size> {};
+
+// LINES and COLUMNS beyond what curses keeps in its counts, or a screen it
+// cannot get the memory for: one line naming the size, status 1, and the
+// terminal untouched.
+TEST_P(ImpossibleSizes, AreRefusedWithOneLineAndTheTerminalUntouched)
+{
+    const Size& c = GetParam();
+#ifdef RAILSHOW_SANITIZED
+    if (*c.address_space)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
+#endif
+    harness::RunSpec setup;
+    setup.env = {{"LINES", c.lines}, {"COLUMNS", c.columns}};
+    if (*c.address_space) {
+        setup.program = reliability::launch_path();
+        setup.args = {std::string("--address-space=") + c.address_space, "--", harness::railshow_binary()};
+    }
+    const auto r = reliability::run_recorded(setup);
+    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
+    ASSERT_TRUE(r.run.exited);
+    EXPECT_EQ(r.run.exit_code, 1);
+    EXPECT_EQ(r.run.stderr_text, c.message);
+    EXPECT_EQ(r.run.frames, 0u);
+    EXPECT_EQ(r.recorded_bytes, 0u) << "wrote to the terminal";
+    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ImpossibleSizes,
+    testing::Values(
+        Size{"TooManyLines", "32768", std::nullopt, "",
+             "railshow: a screen of 32768 lines and 80 columns is more than curses can hold (32767 of each)\n"},
+        Size{"TooManyColumns", std::nullopt, "100000", "",
+             "railshow: a screen of 24 lines and 100000 columns is more than curses can hold (32767 of each)\n"},
+        // Curses' three screens of this size take some 10 GiB.
+        Size{"NoMemoryForTheScreen", "30000", "30000", "1073741824",
+             "railshow: not enough memory for a screen of 30000 lines and 30000 columns\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The largest sizes curses can hold are played, drawn for that size on a
+// terminal of 24 x 80: the tallest to its end, the widest, whose pass alone
+// is 32 000 frames, until a SIGTERM ends it.
+TEST(LargestSizes, ArePlayed)
+{
+    harness::RunSpec tall;
+    tall.env = {{"LINES", "32767"}};
+    tall.args = {"-lF"};
+    const auto t = harness::run_show(tall);
+    ASSERT_TRUE(t.ok()) << t.summary().substr(0, 2000);
+    EXPECT_EQ(t.frames, 80u + 84u);
+
+    harness::RunSpec wide;
+    wide.env = {{"LINES", "2"}, {"COLUMNS", "32767"}};
+    wide.args = {"-l"};
+    wide.actions = {harness::Action::send_signal(300, SIGTERM)};
+    const auto w = harness::run_show(wide);
+    EXPECT_EQ(w.term_signal, SIGTERM) << w.summary().substr(0, 2000);
+    EXPECT_EQ(w.frames, 301u);
+    EXPECT_EQ(harness::sanitizer_report(w.stderr_text), "");
+}
+
 // Terminal types the show does run on, for contrast: the check refuses only
 // what it must.
 TEST(GoodTerminals, AreAccepted)
@@ -148,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Streams, RedirectedOutput,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A reader that stops early ends the show the way it ends any program that
-// writes on: SIGPIPE, at once, with nothing for the sanitizer to report.
+// writes on, by SIGPIPE, but only once the terminal on standard error, whose
+// modes curses changed, has them back; nothing for the sanitizer to report.
 TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
 {
     for (const bool on_terminal : {false, true}) {
@@ -164,8 +234,51 @@ TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
         // hundred frames, where the whole show has some 1700.
         EXPECT_LT(r.run.frames, 1000u);
         EXPECT_EQ(harness::sanitizer_report(r.run.stderr_text), "");
+        EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes()))
+            << on_terminal << ": " << reliability::describe_modes(r.run.tty);
     }
 }
+
+struct Refused {
+    const char* name;
+    const char* stdout_option;
+    const char* reason;
+};
+
+class RefusedOutput : public testing::TestWithParam<Refused> {};
+
+// Standard output that takes no byte of the show: it stops at the first frame
+// it cannot send, with one line saying why and status 1. With standard error
+// on the terminal, the line shows there, after the terminal got its modes back.
+TEST_P(RefusedOutput, StopsTheShowWithOneLineAndStatusOne)
+{
+    const Refused& c = GetParam();
+    const std::string message = std::string("railshow: cannot write the show: ") + c.reason + "\n";
+    for (const bool on_terminal : {false, true}) {
+        std::vector<std::string> options{c.stdout_option};
+        if (on_terminal)
+            options.push_back("--stderr=terminal");
+        harness::RunSpec setup = launched(Plan::from_letters(""), options);
+        setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
+        const auto r = reliability::run_recorded(setup);
+        ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
+        ASSERT_TRUE(r.run.exited) << r.run.summary().substr(0, 2000);
+        EXPECT_EQ(r.run.exit_code, 1);
+        EXPECT_EQ(r.run.frames, 0u) << "played on into failing writes";
+        if (on_terminal) {
+            EXPECT_EQ(r.run.final_screen.line(0).substr(0, message.size() - 1), message.substr(0, message.size() - 1));
+            EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes()))
+                << reliability::describe_modes(r.run.tty);
+        } else {
+            EXPECT_EQ(r.run.stderr_text, message);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RefusedOutput,
+                         testing::Values(Refused{"FullDevice", "--stdout=file:/dev/full", "No space left on device"},
+                                         Refused{"Closed", "--stdout=closed", "Bad file descriptor"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Input {
     const char* name;

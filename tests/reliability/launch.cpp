@@ -2,8 +2,8 @@
 // would change them, then becomes that program (same process, so the harness
 // follows it as usual).
 //
-//   launch [--stdin=closed|null|pipe:TEXT] [--stdout=file:PATH|pipe:PATH|pipe-closed-after:N]
-//          [--stderr=terminal] [--noflsh] -- program [argument...]
+//   launch [--stdin=closed|null|pipe:TEXT] [--stdout=closed|file:PATH|pipe:PATH|pipe-closed-after:N]
+//          [--stderr=terminal] [--noflsh] [--address-space=BYTES] -- program [argument...]
 //
 //   --stdin=pipe:TEXT          a pipe holding TEXT, its writer gone
 //   --stdout=pipe:PATH         a pipe whose reader copies everything to PATH
@@ -11,6 +11,7 @@
 //   --stderr=terminal          standard error on the terminal, as in a shell
 //   --noflsh                   the terminal keeps its output when a key
 //                              makes a signal (stty noflsh)
+//   --address-space=BYTES      a memory limit (ulimit -v)
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -99,6 +101,11 @@ int main(int argc, char** argv)
             err_to_terminal = true;
         else if (a == "--noflsh")
             noflsh = true;
+        else if (a.rfind("--address-space=", 0) == 0) {
+            const rlimit limit{std::stoul(a.substr(16)), std::stoul(a.substr(16))};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                fail("setrlimit");
+        }
         else {
             std::fprintf(stderr, "launch: unknown option %s\n", a.c_str());
             return 126;
@@ -124,7 +131,9 @@ int main(int argc, char** argv)
             fail("tcsetattr");
     }
 
-    if (out_mode.rfind("file:", 0) == 0) {
+    if (out_mode == "closed") {
+        ::close(1);
+    } else if (out_mode.rfind("file:", 0) == 0) {
         const int fd = ::open(out_mode.c_str() + 5, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0)
             fail("open " + out_mode.substr(5));

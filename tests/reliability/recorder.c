@@ -57,6 +57,13 @@ ssize_t write(int fd, const void *buf, size_t count)
         record_fd = path && *path
                         ? (int)syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
                         : -1;
+        /* Never in the place of a closed standard stream: the program's
+         * writes to it must keep failing. */
+        if (record_fd >= 0 && record_fd <= 2) {
+            const int high = (int)syscall(SYS_fcntl, record_fd, F_DUPFD_CLOEXEC, 3);
+            syscall(SYS_close, record_fd);
+            record_fd = high;
+        }
     }
     if (uncounted < 0)
         uncounted = getenv("RAILSHOW_RECORD_UNCOUNTED") != NULL;

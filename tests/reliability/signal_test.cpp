@@ -1,8 +1,8 @@
 // Signals during a run. The interrupt and suspend signals are ignored from
 // before the screen is set up, so they change nothing, however often they
-// come. The program installs no handler of its own: SIGTERM ends it through
-// the clean-up curses installs, which gives the terminal back; SIGHUP and
-// SIGQUIT end it on the spot, and the terminal is left as the show had it.
+// come. Quit, hangup, termination and a closed pipe end the show at the end
+// of the frame they come in: the teardown gives the terminal back, and then
+// the program ends by that very signal, as any program would.
 
 #include "reliability.hpp"
 
@@ -107,45 +107,37 @@ struct Ending {
     const char* name;
     int sig;
     std::uint64_t frame;
-    bool cleaned_up;  // curses gave the terminal back
 };
 
 class EndingSignals : public Signals, public testing::WithParamInterface<Ending> {};
 
-TEST_P(EndingSignals, EndTheShowAtOnce)
+// The frame the signal comes in is never released by the harness: the show
+// ends only because the signal cut its pause short.
+TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
 {
     const Ending& c = GetParam();
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
-    setup.actions = {Action::send_signal(c.frame, c.sig)};
+    setup.actions = {Action::send_signal_unreleased(c.frame, c.sig)};
+    setup.timeout = std::chrono::milliseconds(3000);
     const auto r = reliability::run_recorded(setup);
+    // Killed, the program sends no exit message; the recording holds all it wrote.
+    ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
+    EXPECT_EQ(r.run.term_signal, c.sig);
     EXPECT_EQ(r.run.frames, c.frame + 1);
-    EXPECT_EQ(harness::sanitizer_report(r.run.stderr_text), "");
-    if (c.cleaned_up) {
-        // Curses' handler ends the program after its own endwin.
-        ASSERT_TRUE(r.run.exited) << r.run.summary().substr(0, 2000);
-        EXPECT_EQ(r.run.exit_code, 1);
-        EXPECT_EQ(r.run.stderr_text, "");
-        reliability::expect_terminal_given_back(r, 24);
-    } else {
-        // The default action: no clean-up at all. Echo and line editing stay
-        // off and the alternate screen stays on until the user types reset.
-        ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
-        EXPECT_EQ(r.run.term_signal, c.sig);
-        EXPECT_TRUE(r.end.alt_screen);
-        EXPECT_FALSE(r.run.tty.c_lflag & ECHO);
-        EXPECT_FALSE(r.run.tty.c_lflag & ICANON);
-        EXPECT_TRUE(r.end.cursor_visible) << "the show never hides the cursor";
-    }
+    EXPECT_EQ(r.run.stderr_text, "");
+    reliability::expect_terminal_given_back(r, 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, EndingSignals,
-                         testing::Values(Ending{"TermInTheClosingScene", SIGTERM, 40, true},
-                                         Ending{"TermInTheFirstPass", SIGTERM, FIRST_PASS + 700, true},
-                                         Ending{"TermInTheReturnPass", SIGTERM, RETURN_PASS + 30, true},
-                                         Ending{"HangupInTheFirstPass", SIGHUP, FIRST_PASS + 300, false},
-                                         Ending{"HangupInTheOpeningScene", SIGHUP, OPENING + 5, false},
-                                         Ending{"QuitInTheFirstPass", SIGQUIT, FIRST_PASS + 300, false},
-                                         Ending{"QuitInTheInterlude", SIGQUIT, INTERLUDE + 30, false}),
+                         testing::Values(Ending{"TermInTheClosingScene", SIGTERM, 40},
+                                         Ending{"TermInTheFirstPass", SIGTERM, FIRST_PASS + 700},
+                                         Ending{"TermInTheReturnPass", SIGTERM, RETURN_PASS + 30},
+                                         Ending{"HangupInTheFirstPass", SIGHUP, FIRST_PASS + 300},
+                                         Ending{"HangupInTheOpeningScene", SIGHUP, OPENING + 5},
+                                         Ending{"QuitInTheFirstPass", SIGQUIT, FIRST_PASS + 300},
+                                         Ending{"QuitInTheInterlude", SIGQUIT, INTERLUDE + 30},
+                                         Ending{"PipeInTheFirstFrame", SIGPIPE, 0},
+                                         Ending{"PipeOnTheLastFrame", SIGPIPE, OPENING + 116}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

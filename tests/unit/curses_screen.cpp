@@ -51,6 +51,8 @@ void reset_run_state()
     overlay_counter = 0;
     forward_trail = SmokeTrail{};
     reverse_trail = SmokeTrail{};
+    ending_signal = 0;
+    write_error = 0;
     pauses = 0;
     frame_hook = nullptr;
 }

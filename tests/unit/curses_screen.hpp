@@ -32,5 +32,6 @@ int frames_ended();
 void on_frame_end(std::function<void(int frame)> hook);
 
 // Every run flag and parameter back to its start-up value, both smoke trails
-// empty, the overlay's count and the frames ended at 0.
+// empty, the overlay's count and the frames ended at 0, nothing stopping the
+// show.
 void reset_run_state();

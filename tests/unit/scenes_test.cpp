@@ -8,6 +8,9 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -191,6 +194,40 @@ TEST(CrossingScenes, PlayTheirPhasesFrameByFrame)
         EXPECT_EQ(runs(codes), c.timeline);
         EXPECT_EQ(arrow_dir, c.arrow_after);
         EXPECT_EQ(overlay_counter, 10);
+    }
+}
+
+// A signal that comes during a frame's pause, or a frame that cannot be
+// written, stops a scene with that frame; the interlude does not turn the
+// arrow when stopped in its first half.
+TEST(CrossingScenes, StopWithTheFrameAtWhichTheShowIsStopped)
+{
+    struct Case {
+        const char* name;
+        Scene scene;
+        int stop_at;
+        bool by_signal;
+        int arrow_after;
+    };
+    const Case cases[] = {
+        {"close", crossing_close, 1, true, 0},
+        {"close", crossing_close, 117, false, 0},
+        {"interlude", crossing_interlude, 32, true, 0},
+        {"interlude", crossing_interlude, 33, false, 1},
+        {"open", crossing_open, 50, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " stopped at frame " << c.stop_at);
+        CursesScreen screen{24, 80};
+        on_frame_end([&](int frame) {
+            if (frame == c.stop_at && c.by_signal)
+                ending_signal = SIGTERM;
+            else if (frame == c.stop_at)
+                write_error = ENOSPC;
+        });
+        EXPECT_EQ(c.scene(24), -1);
+        EXPECT_EQ(frames_ended(), c.stop_at);
+        EXPECT_EQ(arrow_dir, c.arrow_after);
     }
 }
 
