@@ -1,12 +1,14 @@
 /* Preloaded into railshow by the whole-run tests: makes a run deterministic
  * (fixed time and random draws, no sleeping) and lock-steps it with the
  * harness, one message per frame. Without RAILSHOW_TEST_FD it only removes
- * the sleeps, which is what a benchmark wants.
+ * the sleeps, which is what a benchmark wants, or with RAILSHOW_TEST_SLEEP
+ * keeps them, which is what a recording of a fixed run at its real pace wants.
  *
  *   RAILSHOW_TEST_TIME        what time() returns (decimal)
  *   RAILSHOW_TEST_DRAWS       drand48's results in turn, comma-separated; 0.0 after
  *   RAILSHOW_TEST_FD          the control socket to the harness
  *   RAILSHOW_TEST_FAIL_ALLOC  malloc requests of at least this many bytes fail
+ *   RAILSHOW_TEST_SLEEP       without RAILSHOW_TEST_FD: usleep really sleeps
  */
 #define _GNU_SOURCE
 #include "next_symbol.h"
@@ -32,6 +34,7 @@
 static int control_fd = -1;
 /* Read in the constructor: malloc runs before the environment is set up. */
 static size_t fail_threshold; /* 0: never fail */
+static int real_sleep;
 
 static uint64_t frames;
 static uint64_t drand48_calls;
@@ -111,6 +114,8 @@ __attribute__((constructor)) static void testlib_start(void)
     const char *fail = getenv("RAILSHOW_TEST_FAIL_ALLOC");
     if (fail && *fail)
         fail_threshold = (size_t)strtoull(fail, NULL, 10);
+    const char *pace = getenv("RAILSHOW_TEST_SLEEP");
+    real_sleep = pace && *pace;
 }
 
 __attribute__((destructor)) static void testlib_finish(void)
@@ -174,6 +179,11 @@ int usleep(useconds_t us)
     ++frames;
     if (control_fd < 0) {
         memset(&since_message, 0, sizeof since_message);
+        if (real_sleep) {
+            static int (*real)(useconds_t);
+            RESOLVE_NEXT(real, "usleep");
+            return real(us);
+        }
         return 0;
     }
     sigset_t all, before;
