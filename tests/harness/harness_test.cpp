@@ -67,6 +67,30 @@ TEST(Harness, ActsBetweenFrames)
     EXPECT_EQ(typed, (std::vector<std::string>{"  ", "  ", "  ", "xy"}));
 }
 
+// Two runs held frame by frame: the first frame that differs is drawn both
+// ways, and a run that goes on longer is told apart too.
+TEST(Harness, ShowsTheFirstFrameInWhichTwoRunsDiffer)
+{
+    auto screens = [](RunSpec setup) {
+        harness::ScreenLog log;
+        const auto r = harness::run_show(setup, log.recorder());
+        EXPECT_TRUE(r.ok()) << r.summary();
+        return log;
+    };
+    const harness::ScreenLog plain = screens(probe({"frames=3", "keys"}));
+    RunSpec typing = probe({"frames=3", "keys"});
+    typing.actions = {Action::type(0, "xy")};
+    const std::string typed = harness::first_difference(plain, screens(typing));
+    const std::size_t shown = typed.find("\nshown:\nframe 2 ");
+    EXPECT_EQ(typed.substr(0, 35), "frame 1 differs; expected:\nframe 2 ") << typed;
+    ASSERT_NE(shown, std::string::npos) << typed;
+    EXPECT_GT(typed.find("\nxy "), shown) << typed;
+
+    EXPECT_EQ(harness::first_difference(plain, screens(probe({"frames=4", "keys"}))),
+              "every frame both runs have is alike, but 3 frames were expected and 4 shown");
+    EXPECT_EQ(harness::first_difference(plain, plain), "");
+}
+
 TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
 {
     RunSpec setup = probe({"frames=5"});

@@ -60,6 +60,18 @@ std::string RunResult::summary() const
     return out.str();
 }
 
+std::string first_difference(const ScreenLog& expected, const ScreenLog& shown)
+{
+    const std::size_t common = std::min(expected.size(), shown.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (expected.at(i) != shown.at(i))
+            return "frame " + std::to_string(i) + " differs; expected:\n" + expected.at(i) + "\nshown:\n" + shown.at(i);
+    if (expected.size() != shown.size())
+        return "every frame both runs have is alike, but " + std::to_string(expected.size()) + " frames were expected and " +
+               std::to_string(shown.size()) + " shown";
+    return "";
+}
+
 const char* railshow_binary()
 {
 #ifdef RAILSHOW_BINARY

@@ -120,6 +120,25 @@ std::string sanitizer_report(const std::string& stderr_text);
 
 using FrameCallback = std::function<void(const Frame&)>;
 
+// Every frame's screen of a run, in order, to hold against another run's.
+class ScreenLog {
+public:
+    void add(const Screen& s) { screens_.push_back(s.text()); }
+    FrameCallback recorder()
+    {
+        return [this](const Frame& f) { add(f.screen); };
+    }
+    std::size_t size() const { return screens_.size(); }
+    const std::string& at(std::size_t i) const { return screens_.at(i); }
+
+private:
+    std::vector<std::string> screens_;
+};
+
+// "" when both runs showed the very same frames; else the first frame that
+// differs, drawn as each run showed it.
+std::string first_difference(const ScreenLog& expected, const ScreenLog& shown);
+
 RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame = {});
 
 // The railshow binary and the preload library of this build.

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,16 +24,16 @@ using harness::RunSpec;
 // and back once before the show begins, and each way leaves in a write.
 constexpr std::uint64_t START_UP_WRITES = 2;
 
-// Per frame: what the terminal got and a digest of the screen it showed.
+// Per frame: what the terminal got; the screens it showed are in a log beside.
 struct FrameRecord {
     std::uint64_t bytes = 0, writes = 0, polls = 0;
-    std::size_t screen = 0;
 };
 
-RunResult record(const RunSpec& run, std::vector<FrameRecord>& frames)
+RunResult record(const RunSpec& run, std::vector<FrameRecord>& frames, harness::ScreenLog& screens)
 {
     return harness::run_show(run, [&](const Frame& f) {
-        frames.push_back({f.bytes, f.writes, f.polls, std::hash<std::string>{}(f.screen.text())});
+        frames.push_back({f.bytes, f.writes, f.polls});
+        screens.add(f.screen);
     });
 }
 
@@ -46,14 +45,14 @@ RunSpec reference_run(const std::string& term)
     return run;
 }
 
-void expect_one_write_per_changed_frame(const std::vector<FrameRecord>& frames)
+void expect_one_write_per_changed_frame(const std::vector<FrameRecord>& frames, const harness::ScreenLog& screens)
 {
     ASSERT_FALSE(frames.empty());
     EXPECT_LE(frames[0].writes, 1 + START_UP_WRITES);
     int reported = 0;
     for (std::size_t i = 1; i < frames.size() && reported < 5; ++i) {
         const FrameRecord& f = frames[i];
-        const bool changed = f.screen != frames[i - 1].screen;
+        const bool changed = screens.at(i) != screens.at(i - 1);
         if (f.writes > 1 || f.polls > 0 || (!changed && f.bytes > 0)) {
             ADD_FAILURE() << "frame " << i << ": " << f.writes << " writes, " << f.polls << " polls, " << f.bytes
                           << " bytes, screen " << (changed ? "changed" : "unchanged");
@@ -75,10 +74,11 @@ TEST_P(ReferenceRun, SendsEachFrameInOneWriteWithoutPollingAndNoMoreBytes)
 {
     const Reference ref = GetParam();
     std::vector<FrameRecord> frames;
-    const RunResult r = record(reference_run(ref.term), frames);
+    harness::ScreenLog screens;
+    const RunResult r = record(reference_run(ref.term), frames, screens);
     ASSERT_TRUE(r.ok()) << r.summary();
     EXPECT_EQ(r.polls, 0u);
-    expect_one_write_per_changed_frame(frames);
+    expect_one_write_per_changed_frame(frames, screens);
 
     // 2 % over the figure fails; when a change makes the run cheaper, write
     // the new figure here so that the guard keeps the gain.
@@ -103,20 +103,24 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ReferenceRun,
 TEST(TypedKeys, LeaveEveryFrameAsItWas)
 {
     std::vector<FrameRecord> quiet;
+    harness::ScreenLog quiet_screens;
     const RunSpec plain = reference_run("xterm-256color");
-    ASSERT_TRUE(record(plain, quiet).ok());
+    ASSERT_TRUE(record(plain, quiet, quiet_screens).ok());
 
     RunSpec typing = plain;
     for (std::uint64_t f = 0; f < quiet.size(); f += 97)
         typing.actions.push_back(Action::type(f, "q \x1b[A\r"));
     std::vector<FrameRecord> typed;
-    const RunResult r = record(typing, typed);
+    harness::ScreenLog typed_screens;
+    const RunResult r = record(typing, typed, typed_screens);
     ASSERT_TRUE(r.ok()) << r.summary();
     ASSERT_EQ(typed.size(), quiet.size());
+    EXPECT_EQ(harness::first_difference(quiet_screens, typed_screens), "") << "once keys are typed";
     int reported = 0;
     for (std::size_t i = 0; i < typed.size() && reported < 5; ++i) {
-        if (typed[i].screen != quiet[i].screen || typed[i].writes != quiet[i].writes) {
-            ADD_FAILURE() << "frame " << i << " differs once keys are typed";
+        if (typed[i].writes != quiet[i].writes) {
+            ADD_FAILURE() << "frame " << i << ": " << typed[i].writes << " writes once keys are typed, "
+                          << quiet[i].writes << " without";
             ++reported;
         }
     }

@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -46,15 +45,9 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback)
     return v && *v ? std::strtoull(v, nullptr, 0) : fallback;
 }
 
-struct Fingerprint {
-    std::uint64_t frames = 0;
-    std::size_t screens = 0;  // all frames' screens, hashed in turn
-    friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
-};
-
 struct Outcome {
     harness::RunResult run;
-    Fingerprint print;
+    harness::ScreenLog screens;
 };
 
 Outcome run(const std::vector<std::string>& args)
@@ -68,24 +61,20 @@ Outcome run(const std::vector<std::string>& args)
     // makes a sanitized run much cheaper.
     setup.env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
     Outcome out;
-    std::size_t h = 0;
-    out.run = harness::run_show(setup, [&](const harness::Frame& f) {
-        h = h * 1000003u ^ std::hash<std::string>{}(f.screen.text());
-    });
-    out.print = {out.run.frames, h};
+    out.run = harness::run_show(setup, out.screens.recorder());
     return out;
 }
 
 // The run of each letter combination ("", "a", ...), made when first needed.
-const Fingerprint& reference(const std::string& letters)
+const harness::ScreenLog& reference(const std::string& letters)
 {
-    static std::map<std::string, Fingerprint> prints;
+    static std::map<std::string, harness::ScreenLog> prints;
     auto it = prints.find(letters);
     if (it == prints.end()) {
         const Plan s = Plan::from_letters(letters);
         const Outcome o = run(s.argument().empty() ? std::vector<std::string>{} : std::vector<std::string>{s.argument()});
         EXPECT_TRUE(o.run.ok()) << o.run.summary().substr(0, 1500);
-        it = prints.emplace(letters, o.print).first;
+        it = prints.emplace(letters, o.screens).first;
     }
     return it->second;
 }
@@ -189,12 +178,10 @@ std::string show_vector(const std::vector<std::string>& v)
 
 TEST(ArgumentFuzz, EveryLetterCombinationLooksDifferentOnTheScreen)
 {
-    std::map<std::pair<std::uint64_t, std::size_t>, std::string> seen;
-    for (const char* letters : ALL_LETTERS) {
-        const Fingerprint& print = reference(letters);
-        const auto [it, fresh] = seen.emplace(std::make_pair(print.frames, print.screens), letters);
-        EXPECT_TRUE(fresh) << "\"" << letters << "\" and \"" << it->second << "\" run alike";
-    }
+    for (std::size_t i = 0; i < ALL_LETTERS.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(harness::first_difference(reference(ALL_LETTERS[j]), reference(ALL_LETTERS[i])), "")
+                << "\"" << ALL_LETTERS[i] << "\" and \"" << ALL_LETTERS[j] << "\" run alike";
 }
 
 class ArgumentFuzz : public testing::TestWithParam<int> {};
@@ -220,9 +207,9 @@ TEST_P(ArgumentFuzz, SetsExactlyTheFlagsOfTheRule)
         ASSERT_TRUE(o.run.ok()) << "seed " << seed << ", vector " << n << ", " << show_vector(args) << "\n"
                                 << o.run.summary().substr(0, 1500);
         ASSERT_EQ(o.run.stderr_text, "") << "vector " << n;
-        ASSERT_TRUE(o.print == reference(expected.letters()))
+        ASSERT_EQ(harness::first_difference(reference(expected.letters()), o.screens), "")
             << "seed " << seed << ", vector " << n << " (" << kind << "), " << show_vector(args)
-            << ": not the run of \"" << expected.letters() << "\" (" << o.print.frames << " frames)";
+            << ": not the run of \"" << expected.letters() << "\"";
     }
     std::ostringstream tally;
     for (const auto& [k, n] : kinds)

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 
 namespace {
@@ -292,18 +291,15 @@ class OtherInput : public testing::TestWithParam<Input> {};
 TEST_P(OtherInput, ChangesNothing)
 {
     const Plan s = Plan::from_letters("a", 10, true);
-    std::vector<std::size_t> plain, other;
-    auto digests = [](std::vector<std::size_t>& out) {
-        return [&out](const harness::Frame& f) { out.push_back(std::hash<std::string>{}(f.screen.text())); };
-    };
+    harness::ScreenLog plain, other;
     const harness::RunSpec direct = run_model::setup_for(s, 20, 70);
-    const auto a = reliability::run_recorded(direct, digests(plain));
+    const auto a = reliability::run_recorded(direct, plain.recorder());
     ASSERT_TRUE(a.run.ok()) << a.run.summary().substr(0, 2000);
 
-    const auto b = reliability::run_recorded(launched(s, {GetParam().option}), digests(other));
+    const auto b = reliability::run_recorded(launched(s, {GetParam().option}), other.recorder());
     ASSERT_TRUE(b.run.ok()) << b.run.summary().substr(0, 2000);
     EXPECT_EQ(b.run.frames, run_model::frames_of(s, 70));
-    EXPECT_TRUE(other == plain) << "a frame differs";
+    EXPECT_EQ(harness::first_difference(plain, other), "");
     reliability::expect_terminal_given_back(b, 20);
 }
 

@@ -9,18 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-using run_model::Plan;
 using harness::Action;
+using run_model::Plan;
 
 using namespace run_model::stages_24x80;
 
 struct Played {
     reliability::Recorded recorded;
-    std::vector<std::size_t> frames;  // a digest of every frame's screen
+    harness::ScreenLog frames;
 };
 
 Played play(const Plan& s, std::vector<Action> actions)
@@ -31,9 +29,7 @@ Played play(const Plan& s, std::vector<Action> actions)
     // the show left unread would reach the shell's prompt.
     setup.keep_terminal = true;
     Played out;
-    out.recorded = reliability::run_recorded(setup, [&](const harness::Frame& f) {
-        out.frames.push_back(std::hash<std::string>{}(f.screen.text()));
-    });
+    out.recorded = reliability::run_recorded(setup, out.frames.recorder());
     return out;
 }
 
@@ -74,10 +70,7 @@ TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
     const Played typed = play(s, c.keys);
     ASSERT_TRUE(typed.recorded.run.ok()) << typed.recorded.run.summary().substr(0, 2000);
     ASSERT_EQ(typed.frames.size(), quiet.frames.size());
-    std::size_t first_difference = 0;
-    while (first_difference < quiet.frames.size() && typed.frames[first_difference] == quiet.frames[first_difference])
-        ++first_difference;
-    EXPECT_EQ(first_difference, quiet.frames.size()) << "frame " << first_difference << " differs";
+    EXPECT_EQ(harness::first_difference(quiet.frames, typed.frames), "");
     EXPECT_EQ(typed.recorded.run.unread_input, "") << "typed keys left for the shell";
     reliability::expect_terminal_given_back(typed.recorded, 24);
 }

@@ -32,20 +32,6 @@ constexpr std::array<std::string_view, CROSSING_ROWS> OVERLAY{
     "\\&||~|-+-----------------",
 };
 
-// Cells outside rows top..top+9 and columns col..col+24 that are not '.'.
-int inked_outside(int top, int col)
-{
-    int n = 0;
-    for (int r = 0; r < LINES; ++r) {
-        for (int x = 0; x < COLS; ++x) {
-            const bool inside = r >= top && r < top + CROSSING_ROWS && x >= col && x < col + CROSSING_WIDTH;
-            const char c = static_cast<char>(mvwinch(stdscr, r, x) & A_CHARTEXT);
-            n += !inside && c != '.';
-        }
-    }
-    return n;
-}
-
 struct Geometry {
     int lines;
     int cols;
@@ -89,7 +75,7 @@ TEST(CrossingOverlay, StandsWhereTheScreenSizeSaysAndIsCutAtItsEdges)
             want += std::string(OVERLAY[static_cast<std::size_t>(r)].substr(0, static_cast<std::size_t>(width))) + "\n";
         want.pop_back();
         EXPECT_EQ(screen.rows(g.top + first, last - first, g.col, width), want);
-        EXPECT_EQ(inked_outside(g.top, g.col), 0);
+        EXPECT_EQ(screen.inked_outside(g.top, g.col, CROSSING_ROWS, CROSSING_WIDTH), 0);
     }
 }
 
@@ -132,7 +118,7 @@ TEST(CrossingOverlay, LampsChangeSidesEveryTenCallsAndTheArrowBlinks)
             want += row + (r + 1 < OVERLAY.size() ? "\n" : "");
         }
         EXPECT_EQ(screen.rows(7, CROSSING_ROWS, 24, CROSSING_WIDTH), want);
-        EXPECT_EQ(inked_outside(7, 24), 0);
+        EXPECT_EQ(screen.inked_outside(7, 24, CROSSING_ROWS, CROSSING_WIDTH), 0);
     }
 }
 

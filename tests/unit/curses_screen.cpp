@@ -120,3 +120,15 @@ int CursesScreen::inked() const
             n += cell(r, x) != ' ';
     return n;
 }
+
+int CursesScreen::inked_outside(int top, int col, int rows, int cols, char filler) const
+{
+    int n = 0;
+    for (int r = 0; r < LINES; ++r) {
+        for (int x = 0; x < COLS; ++x) {
+            const bool inside = r >= top && r < top + rows && x >= col && x < col + cols;
+            n += !inside && cell(r, x) != filler;
+        }
+    }
+    return n;
+}

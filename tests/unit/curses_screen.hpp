@@ -21,6 +21,9 @@ public:
     void fill(char c) const;
     // Number of cells that are not blank.
     int inked() const;
+    // Number of cells outside rows top..top+rows-1 and columns col..col+cols-1
+    // that differ from the filler: what a drawing put outside its box.
+    int inked_outside(int top, int col, int rows, int cols, char filler = '.') const;
 };
 
 // How many frames have ended (end_frame's pause) since the last reset. The

@@ -105,18 +105,6 @@ std::string region(const CursesScreen& screen, int top, int col)
     return screen.rows(top, CROSSING_ROWS, col, CROSSING_WIDTH);
 }
 
-int inked_outside(int top, int col)
-{
-    int n = 0;
-    for (int r = 0; r < LINES; ++r) {
-        for (int x = 0; x < COLS; ++x) {
-            const bool inside = r >= top && r < top + CROSSING_ROWS && x >= col && x < col + CROSSING_WIDTH;
-            n += !inside && static_cast<char>(mvwinch(stdscr, r, x) & A_CHARTEXT) != '.';
-        }
-    }
-    return n;
-}
-
 // One frame as two letters: the gate (R raised, H half, L lowered) and the
 // lamps (a: "O" left, "X" right, no arrow; b and c: "X" left, "O" right and
 // the arrow "<-- " or " -->"; d: both dark, no arrow). '?' for anything else.
@@ -273,7 +261,7 @@ TEST(CrossingScenes, DrawNothingButTheCrossing)
             c.scene(24);
 
             EXPECT_EQ(region(screen, top, 24), c.last);
-            EXPECT_EQ(inked_outside(top, 24), 0);
+            EXPECT_EQ(screen.inked_outside(top, 24, CROSSING_ROWS, CROSSING_WIDTH), 0);
         }
     }
 }
@@ -292,7 +280,7 @@ TEST(CrossingScenes, NarrowScreenCutsEveryGateRowAtTheRightEdge)
             want.resize(15, '.');
             EXPECT_EQ(screen.rows(7 + r, 1, 15, 15), want);
         }
-        EXPECT_EQ(inked_outside(7, 9), 0);
+        EXPECT_EQ(screen.inked_outside(7, 9, CROSSING_ROWS, CROSSING_WIDTH), 0);
     }
     EXPECT_EQ(screen.rows(16, 1, 14, 16), "|-+-------------");
 }
