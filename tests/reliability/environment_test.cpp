@@ -112,12 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
 // is 32 000 frames, until a SIGTERM ends it.
 TEST(LargestSizes, ArePlayed)
 {
-    harness::RunSpec tall;
+    const Plan short_flight = Plan::from_letters("lF");
+    harness::RunSpec tall = run_model::setup_for(short_flight);
     tall.env = {{"LINES", "32767"}};
-    tall.args = {"-lF"};
     const auto t = harness::run_show(tall);
     ASSERT_TRUE(t.ok()) << t.summary().substr(0, 2000);
-    EXPECT_EQ(t.frames, 80u + 84u);
+    EXPECT_EQ(t.frames, run_model::frames_of(short_flight, 80));
 
     harness::RunSpec wide;
     wide.env = {{"LINES", "2"}, {"COLUMNS", "32767"}};

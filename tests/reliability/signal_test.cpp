@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {Action::send_signal(5, SIGINT), Action::send_signal(6, SIGTSTP),
                  Action::send_signal(FIRST_PASS + 3, SIGTSTP), Action::send_signal(FIRST_PASS + 3, SIGINT),
                  Action::send_signal(INTERLUDE + 10, SIGINT), Action::send_signal(RETURN_PASS + 700, SIGTSTP),
-                 Action::send_signal(OPENING + 116, SIGINT), Action::send_signal(OPENING + 116, SIGTSTP)},
+                 Action::send_signal(LAST, SIGINT), Action::send_signal(LAST, SIGTSTP)},
                 ""},
         Ignored{"EveryFrameForAWhile", "a", storm(FIRST_PASS - 20, 300), ""},
         Ignored{"InTheShortTrainsRun", "l", storm(0, 50), "20,2"},
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, EndingSignals,
                                          Ending{"QuitInTheFirstPass", SIGQUIT, FIRST_PASS + 300},
                                          Ending{"QuitInTheInterlude", SIGQUIT, INTERLUDE + 30},
                                          Ending{"PipeInTheFirstFrame", SIGPIPE, 0},
-                                         Ending{"PipeOnTheLastFrame", SIGPIPE, OPENING + 116}),
+                                         Ending{"PipeOnTheLastFrame", SIGPIPE, LAST}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

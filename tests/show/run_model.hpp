@@ -121,6 +121,7 @@ inline constexpr std::uint64_t FIRST_PASS = STAGES.first_pass;
 inline constexpr std::uint64_t INTERLUDE = STAGES.interlude;
 inline constexpr std::uint64_t RETURN_PASS = STAGES.return_pass;
 inline constexpr std::uint64_t OPENING = STAGES.opening;
+inline constexpr std::uint64_t LAST = STAGES.end - 1;  // the run's last frame
 } // namespace stages_24x80
 
 enum class Stage { closing, pass, interlude, return_pass, opening };
