@@ -318,12 +318,12 @@ double median(std::vector<double> values)
 // The median CPU time of the long train's first-pass frames in which it
 // covers the whole width: the same drawing in every one of them, so the
 // figure shows what a frame costs whatever the mix of frames in the run.
-double steady_frame_us(const NamedShow& show, int cols, int cars, const std::vector<FrameLog>& frames)
+double steady_frame_us(const NamedShow& show, int rows, int cols, int cars, const std::vector<FrameLog>& frames)
 {
     if (show.run.short_train || show.run.flight)
         return 0;
     const int drawn_width = run_model::train_width(cars);
-    const int first_pass = static_cast<int>(run_model::stages_of(show.run, cols).first_pass);
+    const int first_pass = static_cast<int>(run_model::stages_of(show.run, rows, cols).first_pass);
     // Pass frame k shows the front at x = cols - 1 - k; the train spans the
     // width while x <= 0 and x + drawn_width >= cols.
     const std::size_t begin = static_cast<std::size_t>(first_pass + cols - 1);
@@ -370,7 +370,7 @@ bool measure(const Options& opt, const std::string& term, const NamedShow& show,
         cpu.push_back(run.cpu_ns);
         first.push_back(run.first_frame_ms);
         if (opt.steady)
-            steady.push_back(steady_frame_us(show, cols, cars, run.frames));
+            steady.push_back(steady_frame_us(show, rows, cols, cars, run.frames));
         row.rss_kib = std::max(row.rss_kib, run.max_rss_kib);
     }
 

@@ -63,3 +63,22 @@ int smoke_reverse(int row, int col)
     advance(reverse_trail, -1, draw_mirrored, row, col);
     return 0;
 }
+
+bool smoke_forward_spent(int col)
+{
+    if (col < -COLS)
+        return true;
+    for (int i = 0; i < forward_trail.count; ++i) {
+        // Step 15 is a blank for good; rows only rise.
+        SmokePuff p = forward_trail.puffs[static_cast<std::size_t>(i)];
+        for (; p.step < SMOKE_STEPS - 1 && p.row >= 0; ++p.step) {
+            const auto step = static_cast<std::size_t>(p.step);
+            const int width = static_cast<int>(SMOKE_ERASERS[step].size());
+            if (p.row < LINES && p.col < COLS && p.col + width > 0)
+                return false;
+            p.row -= SMOKE_DY[step];
+            p.col += SMOKE_DX[step];
+        }
+    }
+    return true;
+}

@@ -56,3 +56,9 @@ int smoke_forward(int row, int col);
 // The same for the return train, mirrored: puffs run from their anchor to the
 // left and drift left. Works for multiples of 4 up to 2 * COLS. Returns 0.
 int smoke_reverse(int row, int col);
+
+// Whether the forward trail can no longer change the screen, for a train
+// whose chimneys stand at col or further left from now on: col is beyond the
+// trail's reach, so the puffs never move again, or no puff stands on the
+// screen with a picture that is not blank, now or at any of its later steps.
+bool smoke_forward_spent(int col);

@@ -64,6 +64,10 @@ int long_train_frame(int x, const TrainImage& image)
     if (x < 4 - train_length)
         return -1;
     const int top = opt_flight ? LINES + x / 7 - COLS / 7 - 10 : LINES / 2 - 5;
+    // A flight is over as soon as nothing more can change on the screen: the
+    // train has left through the top and its smoke can show no more.
+    if (opt_flight && top + TrainImage::ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMNS.back()))
+        return -1;
     const int p = (x + train_length) % TrainImage::WHEEL_POSITIONS;
 
     // The image was composed for the width the screen had at start-up; a

@@ -32,4 +32,7 @@ static_assert(ENGINE_STARTS[0] + ENGINE_SHOWN == TENDER_STARTS[0]
 // (false) when its storage cannot be obtained.
 TrainImage build_train_image();
 
+// The long train with its front at column x. Returns 0, or -1 once the pass
+// is over: after COLS + train_length - 4 frames, or in flight as soon as the
+// train has left through the top and its smoke can show no more.
 int long_train_frame(int x, const TrainImage& image);

@@ -34,6 +34,10 @@ int short_train_frame(int x, const TrainImage&)
     if (opt_flight) {
         e = LINES + x / 6 - COLS / 6 - 6;
         drop = {0, 2, 4, 6};
+        // Over once the last car's rows have left through the top and the
+        // smoke can show no more: nothing can change on the screen then.
+        if (e + drop[3] + 7 <= 0 && smoke_forward_spent(x + 4))
+            return -1;
     }
     const auto g = static_cast<std::size_t>(((x + SHORT_TRAIN_WIDTH) / 3) % 6);
 

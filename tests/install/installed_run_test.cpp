@@ -21,7 +21,7 @@ TEST(InstalledProgram, PlaysTheWholeShowWithAReturnTrain)
     EXPECT_TRUE(run.left_alt_screen);
     EXPECT_TRUE(run.tty_restored());
 
-    EXPECT_EQ(run.frames, run_model::frames_of(with_return, 80)) << run.summary();
+    EXPECT_EQ(run.frames, run_model::frames_of(with_return, 24, 80)) << run.summary();
 }
 
 } // namespace

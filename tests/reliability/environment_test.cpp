@@ -117,7 +117,7 @@ TEST(LargestSizes, ArePlayed)
     tall.env = {{"LINES", "32767"}};
     const auto t = harness::run_show(tall);
     ASSERT_TRUE(t.ok()) << t.summary().substr(0, 2000);
-    EXPECT_EQ(t.frames, run_model::frames_of(short_flight, 80));
+    EXPECT_EQ(t.frames, run_model::frames_of(short_flight, 32767, 80));
 
     harness::RunSpec wide;
     wide.env = {{"LINES", "2"}, {"COLUMNS", "32767"}};
@@ -139,7 +139,7 @@ TEST(GoodTerminals, AreAccepted)
         setup.args = {"-lF"};
         const auto r = reliability::run_recorded(setup);
         ASSERT_TRUE(r.run.ok()) << term << ": " << r.run.summary().substr(0, 2000);
-        EXPECT_EQ(r.run.frames, run_model::frames_of(Plan::from_letters("lF"), 80)) << term;
+        EXPECT_EQ(r.run.frames, run_model::frames_of(Plan::from_letters("lF"), 24, 80)) << term;
         reliability::expect_terminal_given_back(r, 24);
     }
 }
@@ -192,7 +192,7 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     std::filesystem::remove(file);
 
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.frames, run_model::frames_of(s, c.cols));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(s, c.rows, c.cols));
     EXPECT_GE(written.size(), r.recorded_bytes) << "the file holds all the program wrote";
     // The file is a recording of the show: played on a terminal of the size
     // it was drawn for, it ends with the normal screen given back.
@@ -298,7 +298,7 @@ TEST_P(OtherInput, ChangesNothing)
 
     const auto b = reliability::run_recorded(launched(s, {GetParam().option}), other.recorder());
     ASSERT_TRUE(b.run.ok()) << b.run.summary().substr(0, 2000);
-    EXPECT_EQ(b.run.frames, run_model::frames_of(s, 70));
+    EXPECT_EQ(b.run.frames, run_model::frames_of(s, 20, 70));
     EXPECT_EQ(harness::first_difference(plain, other), "");
     reliability::expect_terminal_given_back(b, 20);
 }

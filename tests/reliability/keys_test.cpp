@@ -65,7 +65,7 @@ TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
     const Plan s = Plan::from_letters(c.letters, 10, true);
     const Played quiet = play(s, {});
     ASSERT_TRUE(quiet.recorded.run.ok()) << quiet.recorded.run.summary().substr(0, 2000);
-    ASSERT_EQ(quiet.frames.size(), run_model::frames_of(s, 80));
+    ASSERT_EQ(quiet.frames.size(), run_model::frames_of(s, 24, 80));
 
     const Played typed = play(s, c.keys);
     ASSERT_TRUE(typed.recorded.run.ok()) << typed.recorded.run.summary().substr(0, 2000);

@@ -17,30 +17,37 @@ namespace {
 using run_model::Plan;
 using harness::Action;
 
-// The width the program draws frame k with: a resize after frame n is
+// The size the program draws frame k with: a resize after frame n is
 // learned by the refresh that ends frame n + 1.
-int cols_for_frame(int cols, const std::vector<Action>& actions, std::uint64_t k)
+run_model::Size size_for_frame(run_model::Size size, const std::vector<Action>& actions, std::uint64_t k)
 {
     std::uint64_t latest = 0;
     bool any = false;
     for (const Action& a : actions)
         if (a.kind == Action::Kind::resize && a.frame + 2 <= k && (!any || a.frame >= latest)) {
-            cols = a.cols;
+            size = {a.rows, a.cols};
             latest = a.frame;
             any = true;
         }
-    return cols;
+    return size;
+}
+
+int cols_for_frame(int cols, const std::vector<Action>& actions, std::uint64_t k)
+{
+    return size_for_frame({0, cols}, actions, k).cols;
 }
 
 // A run's frames when the width changes on the way: the first pass starts at
 // the width of its first frame, and the return pass ends once its column is
 // past the width that each of its frames sees.
-std::uint64_t frames_with_resizes(const Plan& s, int cols, const std::vector<Action>& actions)
+std::uint64_t frames_with_resizes(const Plan& s, int rows, int cols, const std::vector<Action>& actions)
 {
-    std::uint64_t k = run_model::stages_of(s, cols).first_pass;
-    k += static_cast<std::uint64_t>(run_model::first_pass_frames(s, cols_for_frame(cols, actions, k)));
+    std::uint64_t k = run_model::stages_of(s, rows, cols).first_pass;
     if (s.flight)
-        return k;
+        return k + static_cast<std::uint64_t>(run_model::flight_pass_frames(s, [&](int f) {
+                   return size_for_frame({rows, cols}, actions, k + static_cast<std::uint64_t>(f));
+               }));
+    k += static_cast<std::uint64_t>(run_model::first_pass_frames(s, rows, cols_for_frame(cols, actions, k)));
     if (s.returns()) {
         k += run_model::INTERLUDE_FRAMES;
         for (int x = 0; x < run_model::return_pass_frames(s, cols_for_frame(cols, actions, k)); ++x)
@@ -53,12 +60,13 @@ struct Sized {
     int rows, cols;
 };
 
-Sized last_size(int rows, int cols, const std::vector<Action>& actions)
+// The size the terminal has at the end of a run of the given frames.
+Sized last_size(int rows, int cols, const std::vector<Action>& actions, std::uint64_t frames)
 {
     Sized s{rows, cols};
     std::uint64_t latest = 0;
     for (const Action& a : actions)
-        if (a.kind == Action::Kind::resize && a.frame >= latest) {
+        if (a.kind == Action::Kind::resize && a.frame < frames && a.frame >= latest) {
             s = {a.rows, a.cols};
             latest = a.frame;
         }
@@ -70,8 +78,8 @@ void expect_clean_resized_run(const harness::RunSpec& setup, const Plan& s)
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.frames, frames_with_resizes(s, setup.cols, setup.actions));
-    const Sized end = last_size(setup.rows, setup.cols, setup.actions);
+    EXPECT_EQ(r.run.frames, frames_with_resizes(s, setup.rows, setup.cols, setup.actions));
+    const Sized end = last_size(setup.rows, setup.cols, setup.actions, r.run.frames);
     EXPECT_EQ(r.run.final_screen.height(), end.rows);
     reliability::expect_terminal_given_back(r, end.rows);
 }
@@ -101,12 +109,17 @@ TEST_P(Resize, RunsToTheEndAtTheNewSize)
     expect_clean_resized_run(setup_for(s, 24, 80, c.actions), s);
 }
 
-std::vector<Action> every_frame(std::uint64_t from, std::uint64_t count, unsigned seed)
+// Sizes from 1 x 1 up to rows x cols; from lowest rows up, for a flight
+// that is to stay on the screen for a while.
+std::vector<Action> every_frame(std::uint64_t from, std::uint64_t count, unsigned seed, int lowest = 1, int rows = 60,
+                                int cols = 250)
 {
     std::mt19937 random(seed);
     std::vector<Action> out;
-    for (std::uint64_t f = from; f < from + count; ++f)
-        out.push_back(Action::resize_to(f, 1 + static_cast<int>(random() % 60), 1 + static_cast<int>(random() % 250)));
+    for (std::uint64_t f = from; f < from + count; ++f) {
+        const int r = lowest + static_cast<int>(random() % static_cast<unsigned>(rows - lowest + 1));
+        out.push_back(Action::resize_to(f, r, 1 + static_cast<int>(random() % static_cast<unsigned>(cols))));
+    }
     return out;
 }
 
@@ -141,11 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GrowAndBack", "", true, {Action::resize_to(200, 40, 200), Action::resize_to(2000, 24, 80)}},
         Case{"ShortTrainShrinkAndGrow", "al", false,
              {Action::resize_to(FIRST_PASS + 20, 9, 30), Action::resize_to(FIRST_PASS + 90, 60, 200)}},
-        Case{"FlightShrinkAndGrow", "aF", false, {Action::resize_to(300, 8, 20), Action::resize_to(900, 70, 150)}},
+        Case{"FlightShrinkAndGrow", "aF", false, {Action::resize_to(60, 8, 20), Action::resize_to(120, 70, 150)}},
         Case{"BurstInOneGap", "", true, in_one_gap(FIRST_PASS + 200, 100, {17, 90})},
         Case{"EveryFrameAcrossTheFirstPass", "a", true, every_frame(FIRST_PASS - 60, 300, 1)},
         Case{"EveryFrameAcrossTheReturnPass", "", true, every_frame(RETURN_PASS - 30, 300, 2)},
-        Case{"EveryFrameInFlight", "alF", false, every_frame(0, 150, 3)}),
+        // Tall enough that the train does not leave through the top at once.
+        Case{"EveryFrameInFlight", "alF", false, every_frame(0, 150, 3, 40, 60, 120)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- when

@@ -59,7 +59,7 @@ TEST_P(IgnoredSignals, ChangeNothing)
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 80));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 24, 80));
     reliability::expect_terminal_given_back(r, 24);
 }
 
@@ -94,7 +94,7 @@ TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
                     Action::type(OPENING + 100, "\x03")};
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 80));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 24, 80));
     termios expected = reliability::fresh_tty_modes();
     expected.c_lflag |= NOFLSH;
     EXPECT_TRUE(reliability::same_modes(r.run.tty, expected)) << reliability::describe_modes(r.run.tty);

@@ -87,7 +87,7 @@ TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
     Plan run = c.show;
     run.frame_delay = 1234;
     const harness::RunSpec setup = run_model::setup_for(run, c.rows, c.cols);
-    const std::uint64_t frames = run_model::frames_of(c.show, c.cols);
+    const std::uint64_t frames = run_model::frames_of(c.show, c.rows, c.cols);
 
     // Only the first and the last frame are kept: a copy of every frame of a
     // 300 x 1000 screen would cost more than the run.

@@ -32,7 +32,7 @@ TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
     const CrossingCase& c = GetParam();
     const auto setup = show_model::small_run(c.rows, c.cols, c.args, c.return_chance);
     const run_model::Plan run = run_model::plan_of(setup);
-    const int first_pass = run_model::first_pass_frames(run, c.cols);
+    const int first_pass = run_model::first_pass_frames(run, c.rows, c.cols);
     const run_model::CrossingBox box = run_model::crossing_box(run, c.rows, c.cols);
     const int col = box.col, top = box.top;
 
@@ -60,7 +60,7 @@ TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
     EXPECT_EQ(r.run.frames, r.model_frames);
     EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
     EXPECT_TRUE(lamp_fault.empty()) << lamp_fault;
-    const run_model::Stages stages = run_model::stages_of(run, c.cols);
+    const run_model::Stages stages = run_model::stages_of(run, c.rows, c.cols);
     EXPECT_EQ(pass_frames, (stages.interlude - stages.first_pass) + (stages.opening - stages.return_pass));
 }
 
@@ -85,7 +85,7 @@ TEST(FlightRun, DrawsNoCrossingCell)
         const auto setup = show_model::small_run(24, 80, {arg}, 0.75);
         const show_model::Checked r = show_model::run_checked(setup, show_model::everything);
         ASSERT_TRUE(r.run.ok()) << arg << ": " << r.run.summary();
-        EXPECT_EQ(r.run.frames, run_model::frames_of(run_model::options_in({arg}), 80)) << arg;
+        EXPECT_EQ(r.run.frames, run_model::frames_of(run_model::options_in({arg}), 24, 80)) << arg;
         EXPECT_EQ(r.bad_frames, 0u) << arg << ": " << r.first_fault;
     }
 }

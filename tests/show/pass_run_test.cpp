@@ -4,6 +4,7 @@
 // flight, and the passengers at its cab windows.
 
 #include "run_model.hpp"
+#include "show_model.hpp"
 #include "show_run.hpp"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
     Keep keep{0};
     const RunResult r = harness::run_show(setup, keep.callback());
     expect_clean_run(r, setup, c.frame_delay);
-    ASSERT_EQ(r.frames, run_model::frames_of(run_model::Plan::from_letters("F", c.car_count), c.cols));
+    ASSERT_EQ(r.frames, run_model::frames_of(run_model::Plan::from_letters("F", c.car_count), c.rows, c.cols));
 
     const int x = c.cols - 1;
     const int top = flight_top(c.rows, c.cols, x);
@@ -126,6 +127,60 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FlightPass,
                                          FlightCase{24, 80, 0.99, 0.0, 0x7FFF1234, 29, 0},
                                          FlightCase{15, 42, 0.5, 0.99999, 5, 20, 49999},
                                          FlightCase{50, 200, 0.25, 0.2, 0xABCDE, 15, 10000}));
+
+struct EndCase {
+    int rows, cols;
+    const char* letters;
+    int car_count;
+};
+
+class FlightEnd : public testing::TestWithParam<EndCase> {};
+
+// A flight ends once nothing more can change on the screen. The real run
+// matches the model cell for cell to its end; the model then plays the pass
+// on to where it used to end, when the train's tail left by the left edge:
+// none of the frames cut changes a cell, and of the frames kept, at most a
+// second's worth (20 at the longest pause) end the run on a still screen.
+TEST_P(FlightEnd, ComesOnceTheScreenCanChangeNoMore)
+{
+    const EndCase c = GetParam();
+    const run_model::Plan flight = run_model::Plan::from_letters(c.letters, c.car_count);
+    RunSpec setup = run_model::setup_for(flight, c.rows, c.cols);
+    const show_model::Checked r = show_model::run_checked(setup, show_model::everything);
+    ASSERT_TRUE(r.run.ok()) << r.run.summary();
+    EXPECT_EQ(r.run.frames, r.model_frames);
+    EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
+
+    run_model::Plan ground = flight;
+    ground.flight = false;
+    const int whole = run_model::first_pass_frames(ground, c.rows, c.cols);
+    std::vector<run_model::Step> steps;
+    for (int k = 0; k < whole; ++k)
+        steps.push_back(run_model::Step{run_model::Stage::pass, 0, 0, c.cols - 1 - k, k});
+    show_model::Model model(c.rows, c.cols, flight, steps);
+    std::size_t last_change = 0;
+    while (model.next())
+        if (model.changed())
+            last_change = model.index();
+    EXPECT_LT(last_change, r.run.frames) << "a frame cut would have changed the screen";
+    EXPECT_LE(r.run.frames - 1 - last_change, 20u) << "the screen stood still for the last frames";
+    EXPECT_LT(r.run.frames, static_cast<std::uint64_t>(whole)) << "nothing was cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FlightEnd,
+                         testing::Values(EndCase{24, 80, "F", 10}, EndCase{24, 80, "aF", 29}, EndCase{15, 42, "F", 20},
+                                         EndCase{50, 200, "aF", 15}, EndCase{3, 300, "F", 10},
+                                         // The chimneys leave the smoke's reach long before
+                                         // the train leaves through the top.
+                                         EndCase{80, 20, "F", 10},
+                                         // The short train leaves through the top only on a
+                                         // wide, low screen; elsewhere by the left edge.
+                                         EndCase{10, 200, "lF", 10}, EndCase{6, 60, "alF", 10}),
+                         [](const auto& info) {
+                             const EndCase& c = info.param;
+                             return std::to_string(c.rows) + "x" + std::to_string(c.cols) + "_" + c.letters + "_" +
+                                    std::to_string(c.car_count);
+                         });
 
 // The train starts at the bottom and climbs one row every 7 columns, 13
 // columns around x = 0, until it leaves through the top.
@@ -225,7 +280,7 @@ TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
     expect_clean_run(r, setup, 5000);
     run_model::Plan expected = run_model::options_in(c.args);
     expected.return_pass = c.return_pass;
-    EXPECT_EQ(r.frames, run_model::frames_of(expected, 80));
+    EXPECT_EQ(r.frames, run_model::frames_of(expected, 24, 80));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunOrder,

@@ -38,7 +38,7 @@ TEST_P(ReturnChance, DecidesTheReturnPass)
     ASSERT_TRUE(r.ok()) << r.summary();
     run_model::Plan expected = run_model::options_in(c.args);
     expected.return_pass = c.returns;
-    EXPECT_EQ(r.frames, run_model::frames_of(expected, cols));
+    EXPECT_EQ(r.frames, run_model::frames_of(expected, 24, cols));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReturnChance,
@@ -148,7 +148,7 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     const show_model::Checked r =
         show_model::run_checked(setup, show_model::train | show_model::smoke | show_model::untouched, watch);
     ASSERT_TRUE(r.run.ok()) << r.run.summary();
-    EXPECT_EQ(r.run.frames, run_model::frames_of(run_model::plan_of(setup), cols));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(run_model::plan_of(setup), size.rows, cols));
     EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
 
     EXPECT_TRUE(arrow_fault.empty()) << arrow_fault;

@@ -2,6 +2,7 @@
 
 #include "trains/long_train_pictures.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 namespace run_model {
@@ -34,10 +35,63 @@ std::string Plan::name() const
     return (l.empty() ? "none" : l) + "_" + std::to_string(car_count) + (return_pass ? "_return" : "");
 }
 
-std::vector<Step> steps_of(const Plan& r, int cols)
+namespace {
+
+struct Puff {
+    int row, col, step;
+};
+
+bool any_can_show(const std::vector<Puff>& puffs, int rows, int cols)
+{
+    for (Puff p : puffs) {
+        for (; p.step < 15; ++p.step) {
+            const auto s = static_cast<std::size_t>(p.step);
+            if (p.row >= 0 && p.row < rows && p.col < cols && p.col + PUFF_WIDTH[s] > 0)
+                return true;
+            p.row -= PUFF_DY[s];
+            p.col += PUFF_DX[s];
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int flight_pass_frames(const Plan& r, const std::function<Size(int k)>& size_at)
+{
+    // The chimneys, and the rows of the train: the short train's cars ride
+    // two rows below each other, its last car's bottom row 12 below the
+    // engine's top.
+    const std::vector<int> chimneys = r.short_train ? std::vector<int>{4} : std::vector<int>{7, 88, 169};
+    const int last_x = r.short_train ? -SHORT_TRAIN_LENGTH : 4 - train_length(r.car_count);
+    const int first_x = size_at(0).cols - 1;
+    std::vector<Puff> puffs;
+    for (int x = first_x; x >= last_x; --x) {
+        const auto [rows, cols] = size_at(first_x - x);
+        const int top = r.short_train ? rows + x / 6 - cols / 6 - 6 : flight_top(rows, cols, x);
+        const int bottom = top + (r.short_train ? 12 : 10);
+        if (bottom < 0 && (x + chimneys.back() < -cols || !any_can_show(puffs, rows, cols)))
+            return first_x - x;
+        for (const int c : chimneys) {
+            if ((x + c) % 4 != 0 || x + c < -cols)
+                continue;
+            for (Puff& p : puffs) {
+                const auto s = static_cast<std::size_t>(p.step);
+                p.row -= PUFF_DY[s];
+                p.col += PUFF_DX[s];
+                p.step = std::min(p.step + 1, 15);
+            }
+            if (puffs.size() < TRAIL_SIZE)
+                puffs.push_back(Puff{top - 1, x + c, 0});
+        }
+    }
+    return first_x - last_x + 1;
+}
+
+std::vector<Step> steps_of(const Plan& r, int rows, int cols)
 {
     std::vector<Step> steps;
-    steps.reserve(static_cast<std::size_t>(frames_of(r, cols)));
+    steps.reserve(static_cast<std::size_t>(frames_of(r, rows, cols)));
     auto scene = [&](Stage stage, const auto& phases) {
         int k = 0;
         for (std::size_t ph = 0; ph < phases.size(); ++ph)
@@ -46,7 +100,7 @@ std::vector<Step> steps_of(const Plan& r, int cols)
     };
     if (!r.flight)
         scene(Stage::closing, CLOSING_PHASES);
-    for (int k = 0; k < first_pass_frames(r, cols); ++k)
+    for (int k = 0; k < first_pass_frames(r, rows, cols); ++k)
         steps.push_back(Step{Stage::pass, 0, 0, cols - 1 - k, k});
     if (r.returns()) {
         scene(Stage::interlude, INTERLUDE_PHASES);

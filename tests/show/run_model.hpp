@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,11 +78,37 @@ struct Plan {
     constexpr bool returns() const { return return_pass && !short_train && !flight; }
 };
 
-// The first pass: the train's front from column cols - 1 to where the train
-// has left the screen. The return pass: its front from column 0 to cols +
-// train_length.
-constexpr int first_pass_frames(const Plan& r, int cols)
+// A smoke puff's width at each of its 16 steps: it swells, then shrinks to one
+// character; at step 15 it is a single blank for good. The columns it moves
+// at each step, with the train's direction negated (forward: added), and the
+// rows it rises. A trail holds 1000 puffs at most.
+inline constexpr std::array<int, 16> PUFF_WIDTH{5, 6, 6, 5, 4, 4, 3, 3, 2, 2, 1, 1, 1, 1, 1, 1};
+inline constexpr std::array<int, 16> PUFF_DX{-2, -1, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3};
+inline constexpr std::array<int, 16> PUFF_DY{2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+inline constexpr std::size_t TRAIL_SIZE = 1000;
+
+// A flight ends as soon as nothing more can change on the screen: on the
+// first frame at which every row of the train lies above the top and its
+// smoke can show no more, because its chimneys are beyond the trail's reach
+// (no puff moves again) or because no puff stands on the screen with a
+// picture that is not blank, now or at a later step. size_at(k) is the size
+// frame k of the pass is drawn for.
+struct Size {
+    int rows, cols;
+};
+int flight_pass_frames(const Plan& r, const std::function<Size(int k)>& size_at);
+inline int flight_pass_frames(const Plan& r, int rows, int cols)
 {
+    return flight_pass_frames(r, [&](int) { return Size{rows, cols}; });
+}
+
+// The first pass: the train's front from column cols - 1 to where the train
+// has left the screen, or in flight to where nothing more can change. The
+// return pass: its front from column 0 to cols + train_length.
+constexpr int first_pass_frames(const Plan& r, int rows, int cols)
+{
+    if (r.flight)
+        return flight_pass_frames(r, rows, cols);
     return r.short_train ? cols + SHORT_TRAIN_LENGTH : cols + train_length(r.car_count) - 4;
 }
 constexpr int return_pass_frames(const Plan& r, int cols)
@@ -94,28 +121,28 @@ struct Stages {
     std::uint64_t closing, first_pass, interlude, return_pass, opening, end;
 };
 
-constexpr Stages stages_of(const Plan& r, int cols)
+constexpr Stages stages_of(const Plan& r, int rows, int cols)
 {
     Stages s{};
     s.closing = 0;
     s.first_pass = r.flight ? 0 : CLOSING_FRAMES;
-    s.interlude = s.first_pass + static_cast<std::uint64_t>(first_pass_frames(r, cols));
+    s.interlude = s.first_pass + static_cast<std::uint64_t>(first_pass_frames(r, rows, cols));
     s.return_pass = s.interlude + (r.returns() ? INTERLUDE_FRAMES : 0);
     s.opening = s.return_pass + (r.returns() ? static_cast<std::uint64_t>(return_pass_frames(r, cols)) : 0);
     s.end = s.opening + (r.flight ? 0 : OPENING_FRAMES);
     return s;
 }
 
-// Every frame of a run on a screen cols wide that keeps its size.
-constexpr std::uint64_t frames_of(const Plan& r, int cols)
+// Every frame of a run on a rows x cols screen that keeps its size.
+constexpr std::uint64_t frames_of(const Plan& r, int rows, int cols)
 {
-    return stages_of(r, cols).end;
+    return stages_of(r, rows, cols).end;
 }
 
 // The stages of a 24 x 80 run with ten cars and a return pass, for actions
 // aimed at one stage.
 namespace stages_24x80 {
-inline constexpr Stages STAGES = stages_of(Plan{.return_pass = true}, 80);
+inline constexpr Stages STAGES = stages_of(Plan{.return_pass = true}, 24, 80);
 inline constexpr std::uint64_t CLOSING = STAGES.closing;
 inline constexpr std::uint64_t FIRST_PASS = STAGES.first_pass;
 inline constexpr std::uint64_t INTERLUDE = STAGES.interlude;
@@ -136,7 +163,7 @@ struct Step {
 };
 
 // The run's frames, in order.
-std::vector<Step> steps_of(const Plan& r, int cols);
+std::vector<Step> steps_of(const Plan& r, int rows, int cols);
 std::string describe(const Step& s);
 
 // The crossing's box: 10 rows from its top, 25 columns from its column.

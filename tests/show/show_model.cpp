@@ -12,12 +12,9 @@ namespace show_model {
 
 namespace {
 
-// A puff's width at each of its 16 steps: it swells, then shrinks to one
-// character; at step 15 it is a single blank for good.
-constexpr std::array<int, 16> PUFF_WIDTH{5, 6, 6, 5, 4, 4, 3, 3, 2, 2, 1, 1, 1, 1, 1, 1};
-// Columns moved with the train's direction negated (forward: added), and rows risen.
-constexpr std::array<int, 16> PUFF_DX{-2, -1, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3};
-constexpr std::array<int, 16> PUFF_DY{2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+using run_model::PUFF_DX;
+using run_model::PUFF_DY;
+using run_model::PUFF_WIDTH;
 
 // Kind 0 is a hollow ring, kind 1 is filled with "@"; the two smallest sizes
 // lose their brackets.
@@ -77,9 +74,9 @@ char mirror(char c)
     }
 }
 
-Model::Model(int lines, int cols, const run_model::Plan& run)
+Model::Model(int lines, int cols, const run_model::Plan& run, std::vector<Step> steps)
     : lines_(lines), cols_(cols), run_(run), crossing_(run_model::crossing_box(run, lines, cols)),
-      steps_(run_model::steps_of(run, cols)), cells_(static_cast<std::size_t>(lines * cols), ' '),
+      steps_(steps.empty() ? run_model::steps_of(run, lines, cols) : std::move(steps)), cells_(static_cast<std::size_t>(lines * cols), ' '),
       owners_(static_cast<std::size_t>(lines * cols), untouched)
 {
     for (int p = 0; p < 6; ++p)
@@ -92,6 +89,7 @@ bool Model::next()
     if (next_ >= steps_.size())
         return false;
     const Step s = steps_[next_++];
+    changed_ = false;
     switch (s.stage) {
     case Stage::closing:
         scene(phase_of(run_model::CLOSING_PHASES, s.phase).gate, s.f, true);
@@ -124,6 +122,7 @@ void Model::put(int row, int col, char c, Owner who)
 {
     if (row < 0 || row >= lines_ || col < 0 || col >= cols_)
         return;
+    changed_ = changed_ || cells_[at(row, col)] != c;
     cells_[at(row, col)] = c;
     owners_[at(row, col)] = who;
 }
@@ -175,6 +174,8 @@ void Model::trail(std::vector<Puff>& puffs, int row, int col, bool reverse)
         p.step = std::min(p.step + 1, 15);
         draw(p.row, p.col, puff_picture(p.step, p.kind));
     }
+    if (puffs.size() == run_model::TRAIL_SIZE)
+        return;
     const int kind = static_cast<int>(puffs.size() % 2);
     draw(row, col, puff_picture(0, kind));
     puffs.push_back(Puff{row, col, 0, kind});

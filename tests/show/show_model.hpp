@@ -36,7 +36,8 @@ using run_model::Step;
 
 class Model {
 public:
-    Model(int lines, int cols, const run_model::Plan& run);
+    // steps: the frames to draw, when not the run's own.
+    Model(int lines, int cols, const run_model::Plan& run, std::vector<Step> steps = {});
 
     int lines() const { return lines_; }
     int cols() const { return cols_; }
@@ -48,8 +49,9 @@ public:
     const std::vector<Step>& steps() const { return steps_; }
     // Draws the next frame; false when the run has no frame left.
     bool next();
-    // The frame drawn last, from 0.
+    // The frame drawn last, from 0, and whether it changed any cell.
     std::size_t index() const { return next_ - 1; }
+    bool changed() const { return changed_; }
     const Step& step() const { return steps_.at(index()); }
 
     char cell(int row, int col) const { return cells_[at(row, col)]; }
@@ -83,6 +85,7 @@ private:
     std::vector<std::string> line_;  // the long train line, by wheel position and row
     std::vector<Step> steps_;
     std::size_t next_ = 0;
+    bool changed_ = false;
     std::vector<char> cells_;
     std::vector<Owner> owners_;
     std::vector<Puff> forward_, reverse_;

@@ -42,7 +42,7 @@ TEST_P(SmokeRun, PuffsStandWhereTheTrailPutsThem)
     });
     ASSERT_TRUE(r.run.ok()) << r.run.summary();
 
-    const std::uint64_t frames = run_model::frames_of(run, c.cols);
+    const std::uint64_t frames = run_model::frames_of(run, c.rows, c.cols);
     EXPECT_EQ(r.run.frames, frames);
     EXPECT_EQ(r.model_frames, frames);
     EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
