@@ -108,6 +108,8 @@ bool terminal_can_show()
     bool addressable = false;
     if (described) {
         const char* move = tigetstr("cup");
+        // (char*)-1 is how tigetstr says the name is no string capability.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         addressable = move != nullptr && move != reinterpret_cast<const char*>(-1);
         del_curterm(cur_term);
     }

@@ -50,10 +50,10 @@ TrainImage build_train_image()
         }
         // Digits only, no terminator: the picture goes on after them.
         char* numbers = image.row(p, 3) + image.width() + FIRST_CAR_START + NUMBER_COLUMN;
-        for (int k = 1; k <= car_count; ++k) {
+        for (int k = 1; k <= car_count; ++k, numbers += CAR_WIDTH) {
             char digits[12];
             const int n = std::snprintf(digits, sizeof digits, "%d", k);
-            std::memcpy(numbers + CAR_WIDTH * (k - 1), digits, static_cast<std::size_t>(n));
+            std::memcpy(numbers, digits, static_cast<std::size_t>(n));
         }
     }
     return image;

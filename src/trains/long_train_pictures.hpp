@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -119,11 +120,7 @@ constexpr bool has_width(const LongTrainPicture& picture, std::size_t width)
 
 constexpr bool blank_column(const LongTrainPicture& picture, std::size_t column)
 {
-    for (std::string_view row : picture) {
-        if (row[column] != ' ')
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(picture, [column](std::string_view row) { return row[column] == ' '; });
 }
 
 // The bottom row stays blank so that a climbing train leaves nothing behind.
@@ -141,11 +138,7 @@ constexpr bool blank_number_place(const LongTrainPicture& picture)
 template <class Check>
 constexpr bool engines_hold(Check check)
 {
-    for (const LongTrainPicture& picture : ENGINE_PICTURES) {
-        if (!check(picture))
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(ENGINE_PICTURES, check);
 }
 
 } // namespace long_train_pictures_detail

@@ -22,7 +22,7 @@ constexpr std::array<Seat, 5> SEATS{{{0, 14}, {2, 45}, {2, 53}, {3, 66}, {3, 74}
 
 } // namespace
 
-int short_train_frame(int x, const TrainImage&)
+int short_train_frame(int x, const TrainImage& /*image*/)
 {
     if (x < -SHORT_TRAIN_WIDTH)
         return -1;
