@@ -2,7 +2,8 @@
 # they need are there, installing Debian packages when this machine lets us,
 # and otherwise naming exactly what is missing.
 #
-# Usage: need "<check command>" <debian-package> ...   (pairs), then need_done.
+# Usage: need "<check command>" <debian-package> ...   (pairs), then need_done,
+# or install_missing for tools the caller can do without.
 
 missing_packages=()
 missing_checks=()
@@ -23,23 +24,31 @@ can_install() {
     command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null
 }
 
-need_done() {
+# Installs what need found missing. When it cannot, returns 1 and leaves the
+# packages still missing in missing_packages.
+install_missing() {
     [ "${#missing_packages[@]}" -eq 0 ] && return 0
-    if can_install; then
-        local sudo=""
-        [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
-        echo "Installing Debian packages: ${missing_packages[*]}" >&2
-        $sudo apt-get update -qq >&2 || true
-        if DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing_packages[@]}" >&2; then
-            local still=()
-            local i
-            for i in "${!missing_checks[@]}"; do
-                eval "${missing_checks[$i]}" >/dev/null 2>&1 || still+=("${missing_packages[$i]}")
-            done
-            [ "${#still[@]}" -eq 0 ] && return 0
-            missing_packages=("${still[@]}")
+    can_install || return 1
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+    echo "Installing Debian packages: ${missing_packages[*]}" >&2
+    $sudo apt-get update -qq >&2 || true
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing_packages[@]}" >&2 || return 1
+    local still=() still_checks=()
+    local i
+    for i in "${!missing_checks[@]}"; do
+        if ! eval "${missing_checks[$i]}" >/dev/null 2>&1; then
+            still+=("${missing_packages[$i]}")
+            still_checks+=("${missing_checks[$i]}")
         fi
-    fi
+    done
+    missing_packages=("${still[@]}")
+    missing_checks=("${still_checks[@]}")
+    [ "${#missing_packages[@]}" -eq 0 ]
+}
+
+need_done() {
+    install_missing && return 0
     echo "railshow: missing: ${missing_packages[*]}" >&2
     echo "Install them (Debian: sudo apt-get install ${missing_packages[*]}) and run this again." >&2
     exit 1
