@@ -19,6 +19,8 @@ Write next_write = nullptr;
 
 } // namespace
 
+// The C library declares it with parameter names reserved to itself.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void* buf, size_t count)
 {
     if (next_write == nullptr)
