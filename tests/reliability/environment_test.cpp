@@ -25,6 +25,20 @@ struct BadTerminal {
     std::string message;
 };
 
+// A refusal: one line on standard error, status 1, not a byte of the show,
+// and the terminal's modes as they were.
+void expect_refused(const reliability::Recorded& r, const std::string& message)
+{
+    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
+    ASSERT_TRUE(r.run.exited);
+    EXPECT_EQ(r.run.exit_code, 1);
+    EXPECT_EQ(r.run.stderr_text, message);
+    EXPECT_EQ(r.run.frames, 0u);
+    EXPECT_EQ(r.run.bytes, 0u) << "wrote to the terminal";
+    EXPECT_EQ(r.recorded_bytes, 0u);
+    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+}
+
 class BadTerminals : public testing::TestWithParam<BadTerminal> {};
 
 TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
@@ -32,15 +46,7 @@ TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
     const BadTerminal& c = GetParam();
     harness::RunSpec setup;
     setup.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
-    ASSERT_TRUE(r.run.exited);
-    EXPECT_EQ(r.run.exit_code, 1);
-    EXPECT_EQ(r.run.stderr_text, c.message);
-    EXPECT_EQ(r.run.frames, 0u);
-    EXPECT_EQ(r.run.bytes, 0u) << "wrote to the terminal";
-    EXPECT_EQ(r.recorded_bytes, 0u);
-    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+    expect_refused(reliability::run_recorded(setup), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,14 +91,7 @@ TEST_P(ImpossibleSizes, AreRefusedWithOneLineAndTheTerminalUntouched)
         setup.program = reliability::launch_path();
         setup.args = {std::string("--address-space=") + c.address_space, "--", harness::railshow_binary()};
     }
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
-    ASSERT_TRUE(r.run.exited);
-    EXPECT_EQ(r.run.exit_code, 1);
-    EXPECT_EQ(r.run.stderr_text, c.message);
-    EXPECT_EQ(r.run.frames, 0u);
-    EXPECT_EQ(r.recorded_bytes, 0u) << "wrote to the terminal";
-    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+    expect_refused(reliability::run_recorded(setup), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,6 +167,19 @@ harness::RunSpec launched(const Plan& s, std::vector<std::string> launch_options
     return setup;
 }
 
+// The show with standard output sent elsewhere, and standard error on the
+// terminal or not. Nothing written to standard output reaches the harness's
+// terminal, so the test library must not count it.
+harness::RunSpec redirected(const Plan& s, const std::string& stdout_option, bool stderr_on_terminal)
+{
+    std::vector<std::string> options{stdout_option};
+    if (stderr_on_terminal)
+        options.push_back("--stderr=terminal");
+    harness::RunSpec setup = launched(s, options);
+    setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
+    return setup;
+}
+
 struct Output {
     const char* name;
     bool to_pipe;
@@ -182,12 +194,8 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     const Output& c = GetParam();
     const Plan s = Plan::from_letters("al");
     const auto file = scratch(c.name);
-    std::vector<std::string> options{std::string(c.to_pipe ? "--stdout=pipe:" : "--stdout=file:") + file.string()};
-    if (c.stderr_on_terminal)
-        options.push_back("--stderr=terminal");
-    harness::RunSpec setup = launched(s, options);
-    setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
-    const auto r = reliability::run_recorded(setup);
+    const auto r = reliability::run_recorded(
+        redirected(s, std::string(c.to_pipe ? "--stdout=pipe:" : "--stdout=file:") + file.string(), c.stderr_on_terminal));
     const std::string written = read_file(file);
     std::filesystem::remove(file);
 
@@ -221,12 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, RedirectedOutput,
 TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
 {
     for (const bool on_terminal : {false, true}) {
-        std::vector<std::string> options{"--stdout=pipe-closed-after:2000"};
-        if (on_terminal)
-            options.push_back("--stderr=terminal");
-        harness::RunSpec setup = launched(Plan::from_letters(""), options);
-        setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
-        const auto r = reliability::run_recorded(setup);
+        const auto r = reliability::run_recorded(redirected(Plan{}, "--stdout=pipe-closed-after:2000", on_terminal));
         EXPECT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
         EXPECT_EQ(r.run.term_signal, SIGPIPE);
         // At most the pipe's 64 KiB after the reader's 2000 bytes: a few
@@ -254,12 +257,7 @@ TEST_P(RefusedOutput, StopsTheShowWithOneLineAndStatusOne)
     const Refused& c = GetParam();
     const std::string message = std::string("railshow: cannot write the show: ") + c.reason + "\n";
     for (const bool on_terminal : {false, true}) {
-        std::vector<std::string> options{c.stdout_option};
-        if (on_terminal)
-            options.push_back("--stderr=terminal");
-        harness::RunSpec setup = launched(Plan::from_letters(""), options);
-        setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
-        const auto r = reliability::run_recorded(setup);
+        const auto r = reliability::run_recorded(redirected(Plan{}, c.stdout_option, on_terminal));
         ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
         ASSERT_TRUE(r.run.exited) << r.run.summary().substr(0, 2000);
         EXPECT_EQ(r.run.exit_code, 1);
