@@ -1,8 +1,8 @@
 #include "crossing/crossing.hpp"
 
 #include "crossing/crossing_pictures.hpp"
-#include "screen/run_params.hpp"
 #include "screen/placement.hpp"
+#include "screen/run_params.hpp"
 
 #include <curses.h>
 

@@ -6,6 +6,8 @@
 // Ten rows each, one per crossing row.
 using CrossingPicture = std::array<std::string_view, 10>;
 
+// The pictures are laid out as drawn, row under row.
+// clang-format off
 // The signal post with its two lamp places (the blanks of row 4) and its pole.
 inline constexpr CrossingPicture POST_PICTURE{
     "",
@@ -65,6 +67,7 @@ inline constexpr CrossingPicture GATE_LOWERED{
     "___",
     "|-+-----------------",
 };
+// clang-format on
 
 inline constexpr int GATE_WIDTH = 20;
 

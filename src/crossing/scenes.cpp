@@ -1,8 +1,8 @@
 #include "crossing/scenes.hpp"
 
 #include "crossing/crossing.hpp"
-#include "screen/run_params.hpp"
 #include "screen/placement.hpp"
+#include "screen/run_params.hpp"
 
 #include <span>
 

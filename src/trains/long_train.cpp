@@ -1,7 +1,7 @@
 #include "trains/long_train.hpp"
 
-#include "screen/run_params.hpp"
 #include "screen/figure.hpp"
+#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train_pictures.hpp"
 

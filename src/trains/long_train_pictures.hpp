@@ -10,6 +10,8 @@
 // beneath it.
 using LongTrainPicture = std::array<std::string_view, 11>;   // 11 rows
 
+// The pictures are laid out as drawn, row under row.
+// clang-format off
 // The engine above its running gear: the same in every wheel position.
 inline constexpr std::array<std::string_view, 7> ENGINE_BODY{
     "      ____            ____       _       ____________ ",
@@ -102,6 +104,7 @@ inline constexpr LongTrainPicture TAIL_CAR_PICTURE{
     "        (o)   (o)                                                      (o)   (o)         ",
     "                                                                                         ",
 };
+// clang-format on
 
 namespace long_train_pictures_detail {
 

@@ -1,8 +1,8 @@
 #include "trains/return_train.hpp"
 
-#include "screen/run_params.hpp"
 #include "screen/figure.hpp"
 #include "screen/placement.hpp"
+#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train.hpp"
 #include "trains/long_train_pictures.hpp"

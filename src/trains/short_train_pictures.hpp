@@ -5,6 +5,8 @@
 
 using ShortTrainPicture = std::array<std::string_view, 7>;  // 7 rows x 21 columns
 
+// The pictures are laid out as drawn, row under row.
+// clang-format off
 // The engine above its running gear: the same in every picture.
 inline constexpr std::array<std::string_view, 4> SHORT_ENGINE_BODY{
     "     []      _______ ",
@@ -65,6 +67,7 @@ inline constexpr ShortTrainPicture SHORT_CAR_PICTURE{
     "   (o)        (o)    ",
     "                     ",
 };
+// clang-format on
 
 // Every row is 21 printable characters wide.
 static_assert([] {

@@ -5,8 +5,8 @@
 
 #include <fcntl.h>
 #include <pty.h>
-#include <utmp.h>
 #include <unistd.h>
+#include <utmp.h>
 
 namespace harness {
 

@@ -12,9 +12,9 @@
 namespace harness {
 
 struct Started {
-    pid_t pid = -1;    // -1 when the program could not be started; error says why
-    int master = -1;   // the terminal's other side, for the caller to read and close
-    int slave = -1;    // with keep_slave: the program's side, held open for the caller to close
+    pid_t pid = -1;   // -1 when the program could not be started; error says why
+    int master = -1;  // the terminal's other side, for the caller to read and close
+    int slave = -1;   // with keep_slave: the program's side, held open for the caller to close
     std::string error;
 };
 

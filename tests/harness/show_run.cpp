@@ -67,8 +67,8 @@ std::string first_difference(const ScreenLog& expected, const ScreenLog& shown)
         if (expected.at(i) != shown.at(i))
             return "frame " + std::to_string(i) + " differs; expected:\n" + expected.at(i) + "\nshown:\n" + shown.at(i);
     if (expected.size() != shown.size())
-        return "every frame both runs have is alike, but " + std::to_string(expected.size()) + " frames were expected and " +
-               std::to_string(shown.size()) + " shown";
+        return "every frame both runs have is alike, but " + std::to_string(expected.size()) +
+               " frames were expected and " + std::to_string(shown.size()) + " shown";
     return "";
 }
 
@@ -301,7 +301,8 @@ bool Session::start()
     argv.insert(argv.end(), setup_.args.begin(), setup_.args.end());
 
     // Errors go to the pipe, away from the screen.
-    const Started started = start_in_pty(argv, env.entries(), {setup_.rows, setup_.cols, err_theirs.get(), control_theirs.get(), setup_.keep_terminal});
+    const Started started = start_in_pty(
+        argv, env.entries(), {setup_.rows, setup_.cols, err_theirs.get(), control_theirs.get(), setup_.keep_terminal});
     if (started.pid < 0) {
         result_.error = started.error;
         return false;
@@ -435,7 +436,8 @@ bool Session::wait_for_input()
     if (ready < 0 && errno == EINTR)
         return true;
     if (ready <= 0) {
-        fail("no progress for " + std::to_string(setup_.timeout.count()) + " ms after frame " + std::to_string(result_.frames));
+        fail("no progress for " + std::to_string(setup_.timeout.count()) + " ms after frame " +
+             std::to_string(result_.frames));
         return false;
     }
     if (fds[0].revents)

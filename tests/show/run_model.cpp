@@ -139,7 +139,8 @@ std::string long_train_row(int car_count, int p, int i, bool numbered)
     const auto row = static_cast<std::size_t>(i);
     std::string line;
     for (int e = 0; e < 3; ++e)
-        line += std::string(ENGINE_PICTURES[static_cast<std::size_t>(p)][row].substr(0, 53)) + std::string(TENDER_PICTURE[row]);
+        line += std::string(ENGINE_PICTURES[static_cast<std::size_t>(p)][row].substr(0, 53)) +
+                std::string(TENDER_PICTURE[row]);
     for (int k = 1; k < car_count; ++k)
         line += CAR_PICTURE[row];
     line += TAIL_CAR_PICTURE[row];

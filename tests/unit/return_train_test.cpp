@@ -1,8 +1,8 @@
 #include "curses_screen.hpp"
 #include "expected_screen.hpp"
 
-#include "screen/run_params.hpp"
 #include "screen/placement.hpp"
+#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train_pictures.hpp"
 #include "trains/return_train.hpp"
