@@ -1,5 +1,7 @@
 #include "run_model.hpp"
 
+#include "show_run.hpp"
+
 #include "trains/long_train_pictures.hpp"
 
 #include <algorithm>

@@ -6,8 +6,6 @@
 // line. Worked out here from the rules, not taken from the program's code;
 // only the pictures come from its tables.
 
-#include "show_run.hpp"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +13,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace harness {
+struct RunSpec;
+} // namespace harness
 
 namespace run_model {
 

@@ -1,5 +1,7 @@
 #include "curses_screen.hpp"
 
+#include "run_model.hpp"
+
 #include "crossing/crossing.hpp"
 #include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
@@ -46,7 +48,7 @@ void reset_run_state()
     car_count = 10;
     return_chance = 0.0;
     frame_delay = 0;
-    train_length = 88 * car_count + 516;
+    train_length = run_model::train_length(car_count);
     arrow_dir = 0;
     overlay_counter = 0;
     forward_trail = SmokeTrail{};

@@ -1,5 +1,6 @@
 #include "curses_screen.hpp"
 #include "expected_screen.hpp"
+#include "run_model.hpp"
 
 #include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
@@ -17,12 +18,12 @@ namespace {
 void set_cars(int cars)
 {
     car_count = cars;
-    train_length = 88 * cars + 516;
+    train_length = run_model::train_length(cars);
 }
 
 int line_length()
 {
-    return 88 * car_count + 247;
+    return run_model::train_width(car_count);
 }
 
 // Row i of the train line with engine picture p, each piece put at the train
