@@ -9,7 +9,7 @@
  *                              terminal, so none of those bytes arrive there
  *   RAILSHOW_RECORD_RAISE      signal numbers, comma-separated, that the
  *                              program sends itself just before and just
- *                              after initscr, long before its first frame
+ *                              after newterm, long before its first frame
  *   RAILSHOW_RECORD_HEAP       write the heap in use, in bytes, to this file
  *                              at every endwin (the last is the teardown's,
  *                              when everything the show needs is allocated)
@@ -28,7 +28,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-typedef struct window WINDOW_T;
+typedef struct screen SCREEN_T;
 
 static int record_fd = -2; /* -2: not opened yet; -1: no recording */
 static int uncounted = -1;
@@ -89,14 +89,14 @@ static void raise_listed(void)
     }
 }
 
-WINDOW_T *initscr(void)
+SCREEN_T *newterm(const char *type, FILE *out, FILE *in)
 {
-    static WINDOW_T *(*next)(void);
-    RESOLVE_NEXT(next, "initscr");
+    static SCREEN_T *(*next)(const char *, FILE *, FILE *);
+    RESOLVE_NEXT(next, "newterm");
     raise_listed();
-    WINDOW_T *w = next();
+    SCREEN_T *screen = next(type, out, in);
     raise_listed();
-    return w;
+    return screen;
 }
 
 int endwin(void)

@@ -33,7 +33,7 @@ struct Ignored {
     const char* name;
     const char* letters;
     std::vector<Action> actions;
-    const char* raised_at_start;  // sent by the program to itself around initscr
+    const char* raised_at_start;  // sent by the program to itself around newterm
 };
 
 std::vector<Action> storm(std::uint64_t from, std::uint64_t count)
@@ -124,6 +124,20 @@ TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
     ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.term_signal, c.sig);
     EXPECT_EQ(r.run.frames, c.frame + 1);
+    EXPECT_EQ(r.run.stderr_text, "");
+    reliability::expect_terminal_given_back(r, 24);
+}
+
+// Sent before the screen is set up, a signal that ends the show ends it at
+// its first frame, through the teardown all the same.
+TEST_F(Signals, AnEndingSignalBeforeTheFirstFrameEndsTheShowThere)
+{
+    harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
+    setup.env.emplace_back("RAILSHOW_RECORD_RAISE", "15");
+    const auto r = reliability::run_recorded(setup);
+    ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
+    EXPECT_EQ(r.run.term_signal, SIGTERM);
+    EXPECT_EQ(r.run.frames, 0u);
     EXPECT_EQ(r.run.stderr_text, "");
     reliability::expect_terminal_given_back(r, 24);
 }
