@@ -1,9 +1,11 @@
-# Sourced by scripts/play and scripts/test: makes sure the tools and libraries
-# they need are there, installing Debian packages when this machine lets us,
-# and otherwise naming exactly what is missing.
+# Sourced by scripts/play, scripts/test and scripts/package: makes sure the
+# tools and libraries they need are there, installing Debian packages when this
+# machine lets us, and otherwise naming exactly what is missing.
 #
 # Usage: need "<check command>" <debian-package> ...   (pairs), then need_done,
 # or install_missing for tools the caller can do without.
+# A check may be `installed <debian-package>` where there is no command or
+# pkg-config file to look for.
 
 missing_packages=()
 missing_checks=()
@@ -16,6 +18,10 @@ need() {
         fi
         shift 2
     done
+}
+
+installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
 }
 
 can_install() {
