@@ -1,6 +1,7 @@
-// The program as `cmake --install` lays it out under /usr in a staging
-// directory, run once through the whole-run harness: it must be the complete
-// show, not merely a file in the right place.
+// The program as it is installed, run once through the whole-run harness: it
+// must be the complete show, not merely a file in the right place. Built
+// twice, for the program that `cmake --install` lays out under /usr in a
+// staging directory and for the one unpacked from the Debian package.
 
 #include "run_model.hpp"
 #include "show_run.hpp"
@@ -13,7 +14,7 @@ TEST(InstalledProgram, PlaysTheWholeShowWithAReturnTrain)
 {
     const run_model::Plan with_return{.return_pass = true};  // 10 cars, no pause
     harness::RunSpec setup = run_model::setup_for(with_return, 24, 80);
-    setup.program = RAILSHOW_STAGED_BINARY;
+    setup.program = RAILSHOW_INSTALLED_BINARY;
     const harness::RunResult run = harness::run_show(setup);
 
     ASSERT_TRUE(run.ok()) << run.summary();
