@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the packages twice with scripts/package, one build after the other,
 # in scratch folders at different depths, under different time zones,
-# locales and umasks, and fails unless the two give the same .deb bytes.
-# The timestamps come from debian/changelog (SOURCE_DATE_EPOCH), and no
-# build path may reach the binaries.
+# locales and umasks, and fails unless the two give the same bytes: both
+# .deb files and the source package. The timestamps come from
+# debian/changelog (SOURCE_DATE_EPOCH), and no build path may reach them.
 #
 #   tests/package/reproducible.sh WORKDIR
 set -euo pipefail
@@ -22,9 +22,9 @@ build first "$work/tmp" 022 TZ=UTC LC_ALL=C.UTF-8
 build second "$work/other/scratch/folder" 002 TZ=Pacific/Kiritimati LC_ALL=C
 
 status=0
-for deb in "$work"/first/*.deb; do
-    name=${deb##*/}
-    first=$(sha256sum <"$deb")
+for file in "$work"/first/*.{deb,dsc,tar.xz}; do
+    name=${file##*/}
+    first=$(sha256sum <"$file")
     second=$(sha256sum <"$work/second/$name")
     echo "$name: first build  ${first%% *}"
     echo "$name: second build ${second%% *}"
@@ -32,7 +32,7 @@ for deb in "$work"/first/*.deb; do
         status=1
         echo "$name differs between the two builds" >&2
         if command -v diffoscope >/dev/null; then
-            diffoscope "$deb" "$work/second/$name" >&2 || true
+            diffoscope "$file" "$work/second/$name" >&2 || true
         else
             echo "(diffoscope shows how: apt-get install diffoscope)" >&2
         fi
