@@ -39,7 +39,9 @@ install_missing() {
     [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
     echo "Installing Debian packages: ${missing_packages[*]}" >&2
     $sudo apt-get update -qq >&2 || true
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing_packages[@]}" >&2 || return 1
+    # Waits for a dpkg lock held by another install rather than failing at once.
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        "${missing_packages[@]}" >&2 || return 1
     local still=() still_checks=()
     local i
     for i in "${!missing_checks[@]}"; do
