@@ -22,18 +22,26 @@ static_assert([] {
 
 using Placement = int (*)(int, int, std::string_view);
 
+// One step of a puff's life: it rises and drifts by its step's amounts, then
+// ages, staying at the last step (a blank) for good. direction is +1 for the
+// forward trail and -1 for the reverse trail.
+void move_on(SmokePuff& puff, int direction)
+{
+    const auto step = static_cast<std::size_t>(puff.step);
+    puff.row -= SMOKE_DY[step];
+    puff.col += direction * SMOKE_DX[step];
+    if (puff.step < SMOKE_STEPS - 1)
+        ++puff.step;
+}
+
 // Moves every puff one step on, in the order made, then starts a new one.
 // direction is +1 for the forward trail and -1 for the reverse trail.
 void advance(SmokeTrail& trail, int direction, Placement place, int row, int col)
 {
     for (int i = 0; i < trail.count; ++i) {
         SmokePuff& puff = trail.puffs[static_cast<std::size_t>(i)];
-        const auto step = static_cast<std::size_t>(puff.step);
-        place(puff.row, puff.col, SMOKE_ERASERS[step]);
-        puff.row -= SMOKE_DY[step];
-        puff.col += direction * SMOKE_DX[step];
-        if (puff.step < SMOKE_STEPS - 1)
-            ++puff.step;
+        place(puff.row, puff.col, SMOKE_ERASERS[static_cast<std::size_t>(puff.step)]);
+        move_on(puff, direction);
         place(puff.row, puff.col, SMOKE_PICTURES[static_cast<std::size_t>(puff.kind)][static_cast<std::size_t>(puff.step)]);
     }
     // A full trail starts no new puff: one that was drawn but not stored would
@@ -71,13 +79,10 @@ bool smoke_forward_spent(int col)
     for (int i = 0; i < forward_trail.count; ++i) {
         // Step 15 is a blank for good; rows only rise.
         SmokePuff p = forward_trail.puffs[static_cast<std::size_t>(i)];
-        for (; p.step < SMOKE_STEPS - 1 && p.row >= 0; ++p.step) {
-            const auto step = static_cast<std::size_t>(p.step);
-            const int width = static_cast<int>(SMOKE_ERASERS[step].size());
+        for (; p.step < SMOKE_STEPS - 1 && p.row >= 0; move_on(p, +1)) {
+            const int width = static_cast<int>(SMOKE_ERASERS[static_cast<std::size_t>(p.step)].size());
             if (p.row < LINES && p.col < COLS && p.col + width > 0)
                 return false;
-            p.row -= SMOKE_DY[step];
-            p.col += SMOKE_DX[step];
         }
     }
     return true;

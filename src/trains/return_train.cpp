@@ -47,7 +47,7 @@ int return_train_frame(int x)
         return -1;
     const int top = LINES / 2 - 5;
     const LongTrainPicture& engine = ENGINE_PICTURES[static_cast<std::size_t>(
-        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + train_length) % 6)])];
+        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + train_length) % TrainImage::WHEEL_POSITIONS)])];
     const int tail_lead = x - FIRST_CAR_START - CAR_WIDTH * (car_count - 1);
     // Only the cars whose leading column lies in [0, COLS + CAR_WIDTH - 2] can
     // show a character or a digit; the others would draw nothing, so a frame

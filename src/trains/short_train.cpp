@@ -8,9 +8,14 @@
 
 #include <curses.h>
 
+#include <array>
+
 namespace {
 
 constexpr int SHORT_TRAIN_WIDTH = 84;
+constexpr int SHORT_TRAIN_ROWS = static_cast<int>(std::tuple_size_v<ShortTrainPicture>);
+// The engine's chimney, from the train's front, on the row above it.
+constexpr int CHIMNEY_COLUMN = 4;
 
 struct Seat {
     int vehicle;  // 0 engine, 2 and 3 the cars
@@ -36,12 +41,12 @@ int short_train_frame(int x, const TrainImage& /*image*/)
         drop = {0, 2, 4, 6};
         // Over once the last car's rows have left through the top and the
         // smoke can show no more: nothing can change on the screen then.
-        if (e + drop[3] + 7 <= 0 && smoke_forward_spent(x + 4))
+        if (e + drop[3] + SHORT_TRAIN_ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMN))
             return -1;
     }
     const auto g = static_cast<std::size_t>(((x + SHORT_TRAIN_WIDTH) / 3) % 6);
 
-    for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(SHORT_TRAIN_ROWS); ++i) {
         const int row = e + static_cast<int>(i);
         draw_clipped(row, x, SHORT_ENGINE_PICTURES[g][i]);
         draw_clipped(row + drop[1], x + 21, COAL_CAR_PICTURE[i]);
@@ -53,6 +58,6 @@ int short_train_frame(int x, const TrainImage& /*image*/)
         for (const Seat& seat : SEATS)
             draw_figure(e + drop[static_cast<std::size_t>(seat.vehicle)] + 1, x + seat.col);
     }
-    smoke_forward(e - 1, x + 4);
+    smoke_forward(e - 1, x + CHIMNEY_COLUMN);
     return 0;
 }
