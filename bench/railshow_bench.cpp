@@ -20,6 +20,7 @@
 
 #include "pseudo_terminal.hpp"
 #include "run_model.hpp"
+#include "show_run.hpp"
 #include "terminal.hpp"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ const std::vector<NamedShow> ALL_SHOWS{
 };
 
 struct Options {
-    std::string program = RAILSHOW_BINARY;
+    std::string program = harness::railshow_binary();
     std::string preload;
     std::vector<std::pair<int, int>> sizes{{24, 80}, {60, 200}, {120, 400}};
     std::vector<NamedShow> shows = ALL_SHOWS;
@@ -190,17 +191,11 @@ Run play(const Options& opt, const std::string& term, const NamedShow& show, int
     if (!asked.argument().empty())
         argv.push_back(asked.argument());
 
-    std::string draws;
-    for (const double d : run_model::draws_for(asked)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%s%.17g", draws.empty() ? "" : ",", d);
-        draws += text;
-    }
-    std::string preload = FRAME_LOG ":" TESTLIB;
+    std::string preload = std::string(FRAME_LOG) + ":" + harness::testlib_path();
     if (!opt.preload.empty())
         preload = opt.preload + ":" + preload;
     harness::Environment env(term, preload);
-    env.set("RAILSHOW_TEST_DRAWS", draws);
+    env.set("RAILSHOW_TEST_DRAWS", harness::format_draws(run_model::draws_for(asked)));
     env.set("RAILSHOW_BENCH_LOG", log_path);
     if (opt.steady)
         env.set("RAILSHOW_BENCH_FRAME_CPU", "1");

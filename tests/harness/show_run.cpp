@@ -72,6 +72,17 @@ std::string first_difference(const ScreenLog& expected, const ScreenLog& shown)
     return "";
 }
 
+std::string format_draws(const std::vector<double>& draws)
+{
+    std::string out;
+    char buf[40];
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%s%.17g", i ? "," : "", draws[i]);
+        out += buf;
+    }
+    return out;
+}
+
 const char* railshow_binary()
 {
 #ifdef RAILSHOW_BINARY
@@ -108,17 +119,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-std::string format_draws(const std::vector<double>& draws)
-{
-    std::string out;
-    char buf[40];
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%s%.17g", i ? "," : "", draws[i]);
-        out += buf;
-    }
-    return out;
-}
 
 // Bytes read from the pty master, not yet handed to the emulator.
 class Inbox {

@@ -141,6 +141,9 @@ std::string first_difference(const ScreenLog& expected, const ScreenLog& shown);
 
 RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame = {});
 
+// The draws as the test library reads them from RAILSHOW_TEST_DRAWS.
+std::string format_draws(const std::vector<double>& draws);
+
 // The railshow binary and the preload library of this build.
 const char* railshow_binary();
 const char* testlib_path();
