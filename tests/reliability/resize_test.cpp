@@ -56,30 +56,15 @@ std::uint64_t frames_with_resizes(const Plan& s, int rows, int cols, const std::
     return k + run_model::OPENING_FRAMES;
 }
 
-struct Sized {
-    int rows, cols;
-};
-
-// The size the terminal has at the end of a run of the given frames.
-Sized last_size(int rows, int cols, const std::vector<Action>& actions, std::uint64_t frames)
-{
-    Sized s{rows, cols};
-    std::uint64_t latest = 0;
-    for (const Action& a : actions)
-        if (a.kind == Action::Kind::resize && a.frame < frames && a.frame >= latest) {
-            s = {a.rows, a.cols};
-            latest = a.frame;
-        }
-    return s;
-}
-
 void expect_clean_resized_run(const harness::RunSpec& setup, const Plan& s)
 {
     const auto r = reliability::run_recorded(setup);
     ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
     EXPECT_EQ(r.run.stderr_text, "");
     EXPECT_EQ(r.run.frames, frames_with_resizes(s, setup.rows, setup.cols, setup.actions));
-    const Sized end = last_size(setup.rows, setup.cols, setup.actions, r.run.frames);
+    // The terminal's size at the end: that of the last resize made during
+    // the run, which the frames from two after it on are drawn with.
+    const run_model::Size end = size_for_frame({setup.rows, setup.cols}, setup.actions, r.run.frames + 1);
     EXPECT_EQ(r.run.final_screen.height(), end.rows);
     reliability::expect_terminal_given_back(r, end.rows);
 }
@@ -123,7 +108,7 @@ std::vector<Action> every_frame(std::uint64_t from, std::uint64_t count, unsigne
     return out;
 }
 
-std::vector<Action> in_one_gap(std::uint64_t frame, int count, Sized last)
+std::vector<Action> in_one_gap(std::uint64_t frame, int count, run_model::Size last)
 {
     std::vector<Action> out;
     for (int i = 0; i < count; ++i)
