@@ -74,14 +74,7 @@ Recorded run_recorded(harness::RunSpec setup, const harness::FrameCallback& on_f
     const std::filesystem::path path = fresh_record_path();
     std::filesystem::remove(path);
 
-    std::string preload = std::string(recorder_path()) + ":" + harness::testlib_path();
-    for (auto& [name, value] : setup.env)
-        if (name == "LD_PRELOAD" && value) {
-            preload = std::string(recorder_path()) + ":" + *value;
-            value.reset();
-        }
-    std::erase_if(setup.env, [](const auto& e) { return e.first == "LD_PRELOAD"; });
-    setup.env.emplace_back("LD_PRELOAD", preload);
+    setup.env.emplace_back("LD_PRELOAD", std::string(recorder_path()) + ":" + harness::testlib_path());
     setup.env.emplace_back("RAILSHOW_RECORD_PATH", path.string());
 
     std::vector<Resize> resizes;
