@@ -43,7 +43,7 @@ static unsigned short seed_words[3];
 static unsigned short previous_seed[3];
 
 static struct {
-    uint64_t out_bytes, out_newlines, out_writes, err_bytes, polls;
+    uint64_t out_bytes, out_newlines, out_writes, polls;
 } since_message, totals;
 
 /* ---- the control socket: raw syscalls, so that nothing here is counted ---- */
@@ -101,7 +101,6 @@ static void fill_since_message(struct railshow_test_msg *msg)
     msg->out_bytes = since_message.out_bytes;
     msg->out_newlines = since_message.out_newlines;
     msg->out_writes = since_message.out_writes;
-    msg->err_bytes = since_message.err_bytes;
     msg->polls = since_message.polls;
     memset(&since_message, 0, sizeof since_message);
 }
@@ -210,20 +209,16 @@ int usleep(useconds_t us)
 ssize_t write(int fd, const void *buf, size_t count)
 {
     long n = syscall(SYS_write, fd, buf, count);
-    if (n > 0 && (fd == 1 || fd == 2)) {
-        if (fd == 1) {
-            const char *p = buf;
-            uint64_t newlines = 0;
-            for (long i = 0; i < n; ++i)
-                newlines += p[i] == '\n';
-            since_message.out_bytes += (uint64_t)n;
-            since_message.out_newlines += newlines;
-            since_message.out_writes += 1;
-            totals.out_bytes += (uint64_t)n;
-            totals.out_writes += 1;
-        } else {
-            since_message.err_bytes += (uint64_t)n;
-        }
+    if (n > 0 && fd == 1) {
+        const char *p = buf;
+        uint64_t newlines = 0;
+        for (long i = 0; i < n; ++i)
+            newlines += p[i] == '\n';
+        since_message.out_bytes += (uint64_t)n;
+        since_message.out_newlines += newlines;
+        since_message.out_writes += 1;
+        totals.out_bytes += (uint64_t)n;
+        totals.out_writes += 1;
     }
     return (ssize_t)n;
 }

@@ -20,7 +20,6 @@ struct railshow_test_msg {
     uint64_t out_bytes;    /* bytes written to fd 1 */
     uint64_t out_newlines; /* of which '\n': the pty's ONLCR doubles them */
     uint64_t out_writes;   /* write calls on fd 1 */
-    uint64_t err_bytes;    /* bytes written to fd 2 */
     uint64_t polls;        /* poll, ppoll and select calls */
     /* Whole-run totals, filled in the exit message. */
     uint64_t total_out_bytes;
