@@ -4,6 +4,8 @@
 # PREFIX or the configured prefix, and checks that exactly the EXPECTED
 # absolute paths arrived: the program executable, the page as written.
 
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/expect.cmake)
+
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 
@@ -21,16 +23,9 @@ endif()
 
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${STAGE}" "${STAGE}/*")
 list(TRANSFORM found PREPEND "/")
-list(SORT found)
-set(expected ${EXPECTED})
-list(SORT expected)
-if(NOT found STREQUAL expected)
-  string(REPLACE ";" "\n  " found_text "${found}")
-  string(REPLACE ";" "\n  " expected_text "${expected}")
-  message(FATAL_ERROR "installed under ${STAGE}:\n  ${found_text}\nexpected:\n  ${expected_text}\n${output}")
-endif()
+railshow_expect_same_entries("installed under ${STAGE}" "${found}" "${EXPECTED}" "${output}")
 
-foreach(path IN LISTS expected)
+foreach(path IN LISTS EXPECTED)
   get_filename_component(name "${path}" NAME)
   if(name STREQUAL "railshow")
     execute_process(COMMAND test -x "${STAGE}${path}" RESULT_VARIABLE not_executable)
@@ -38,12 +33,8 @@ foreach(path IN LISTS expected)
       message(FATAL_ERROR "${path} is not executable")
     endif()
   elseif(name STREQUAL "railshow.6")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${STAGE}${path}" "${MAN_PAGE}"
-      RESULT_VARIABLE differs)
-    if(differs)
-      message(FATAL_ERROR "${path} is not ${MAN_PAGE}")
-    endif()
+    railshow_expect_same_file("${STAGE}${path}" "${MAN_PAGE}" "${path}")
   endif()
 endforeach()
-string(REPLACE ";" ", " list_text "${expected}")
+string(REPLACE ";" ", " list_text "${EXPECTED}")
 message(STATUS "installed ${list_text} under ${STAGE}")

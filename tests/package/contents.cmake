@@ -6,6 +6,8 @@
 # (not installed) and the page and the copyright are checked against the
 # files they were made from.
 
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/expect.cmake)
+
 if(NOT EXISTS "${DEB}")
   message(FATAL_ERROR "${DEB} is not there: scripts/package builds it")
 endif()
@@ -41,13 +43,7 @@ foreach(line IN LISTS listing)
   endif()
   list(APPEND found "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
 endforeach()
-list(SORT found)
-list(SORT expected)
-if(NOT found STREQUAL expected)
-  string(REPLACE ";" "\n  " found_text "${found}")
-  string(REPLACE ";" "\n  " expected_text "${expected}")
-  message(FATAL_ERROR "${DEB} holds:\n  ${found_text}\nexpected:\n  ${expected_text}")
-endif()
+railshow_expect_same_entries("${DEB} holds" "${found}" "${expected}")
 
 file(REMOVE_RECURSE "${UNPACKED}")
 execute_process(COMMAND ${DPKG_DEB} --extract "${DEB}" "${UNPACKED}" COMMAND_ERROR_IS_FATAL ANY)
@@ -55,14 +51,7 @@ get_filename_component(page "${UNPACKED}" DIRECTORY)
 set(page "${page}/packaged-railshow.6")
 execute_process(COMMAND gzip -dc "${UNPACKED}/usr/share/man/man6/railshow.6.gz"
   OUTPUT_FILE "${page}" COMMAND_ERROR_IS_FATAL ANY)
-foreach(pair "${page}|${MAN_PAGE}" "${UNPACKED}/usr/share/doc/railshow/copyright|${COPYRIGHT}")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 packaged)
-  list(GET pair 1 original)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${packaged}" "${original}"
-    RESULT_VARIABLE differs)
-  if(differs)
-    message(FATAL_ERROR "the package's ${packaged} is not ${original}")
-  endif()
-endforeach()
+railshow_expect_same_file("${page}" "${MAN_PAGE}" "the package's ${page}")
+set(copyright "${UNPACKED}/usr/share/doc/railshow/copyright")
+railshow_expect_same_file("${copyright}" "${COPYRIGHT}" "the package's ${copyright}")
 message(STATUS "${DEB} holds the program, its page, copyright and changelog; unpacked into ${UNPACKED}")
