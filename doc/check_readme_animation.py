@@ -89,12 +89,12 @@ def check_picture(repo, capture):
         root = ET.parse(path).getroot()
     except ET.ParseError as error:
         fail(f"{path} is not well-formed XML: {error}")
-    if root.tag != "{http://www.w3.org/2000/svg}svg":
+    if root.tag != SVG + "svg":
         fail(f"{path}: the root element is {root.tag}, not svg")
 
     # svg-term animates by CSS: one keyframes rule that slides the frames
     # past, named by the style of the element it moves.
-    css = "".join(e.text or "" for e in root.iter("{http://www.w3.org/2000/svg}style"))
+    css = "".join(e.text or "" for e in root.iter(SVG + "style"))
     keyframes = dict(re.findall(r"@keyframes ([\w-]+)\{((?:[^{}]*\{[^{}]*\})*)\}", css))
     animated = [e.get("style", "") for e in root.iter() if "animation-name:" in e.get("style", "")]
     if len(animated) != 1:
