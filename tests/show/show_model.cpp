@@ -319,7 +319,6 @@ Checked run_checked(const harness::RunSpec& setup, std::uint8_t mask, const Watc
                 const Owner who = model.owner(r, c);
                 if (!(who & mask))
                     continue;
-                ++out.cells_checked;
                 if (screen.cell(r, c) == model.cell(r, c) || bad)
                     continue;
                 bad = true;

@@ -102,7 +102,6 @@ struct Checked {
     harness::RunResult run;
     std::size_t model_frames = 0;
     std::size_t bad_frames = 0;  // frames with a checked cell unlike the model's
-    std::size_t cells_checked = 0;
     std::string first_fault;     // the first of them, told in full
 };
 
