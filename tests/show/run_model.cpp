@@ -70,7 +70,7 @@ int flight_pass_frames(const Plan& r, const std::function<Size(int k)>& size_at)
     std::vector<Puff> puffs;
     for (int x = first_x; x >= last_x; --x) {
         const auto [rows, cols] = size_at(first_x - x);
-        const int top = r.short_train ? rows + x / 6 - cols / 6 - 6 : flight_top(rows, cols, x);
+        const int top = r.short_train ? short_flight_top(rows, cols, x) : flight_top(rows, cols, x);
         const int bottom = top + (r.short_train ? 12 : 10);
         if (bottom < 0 && (x + chimneys.back() < -cols || !any_can_show(puffs, rows, cols)))
             return first_x - x;

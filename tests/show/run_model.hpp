@@ -180,6 +180,12 @@ constexpr int flight_top(int rows, int cols, int x)
 {
     return rows + x / 7 - cols / 7 - 10;
 }
+// The short train's engine top row in a flight, at front column x: it climbs
+// one row every 6 columns.
+constexpr int short_flight_top(int rows, int cols, int x)
+{
+    return rows + x / 6 - cols / 6 - 6;
+}
 
 // Row i of the long train line drawn with engine picture (wheel position) p,
 // read from its front; with the car numbers written in when numbered.

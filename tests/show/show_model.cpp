@@ -183,7 +183,7 @@ void Model::trail(std::vector<Puff>& puffs, int row, int col, bool reverse)
 
 void Model::long_train(int x)
 {
-    const int top = run_.flight ? lines_ + x / 7 - cols_ / 7 - 10 : lines_ / 2 - 5;
+    const int top = run_.flight ? run_model::flight_top(lines_, cols_, x) : lines_ / 2 - 5;
     const auto p = static_cast<std::size_t>((x + train_length()) % 6);
     for (int i = 0; i < 11; ++i) {
         const std::string& text = line_[p * 11 + static_cast<std::size_t>(i)];
@@ -206,7 +206,7 @@ void Model::short_train(int x)
 {
     int e = lines_ / 2 - 3, coal = 0, car1 = 0, car2 = 0;
     if (run_.flight) {
-        e = lines_ + x / 6 - cols_ / 6 - 6;
+        e = run_model::short_flight_top(lines_, cols_, x);
         coal = 2, car1 = 4, car2 = 6;
     }
     const auto& engine = SHORT_ENGINE_PICTURES[static_cast<std::size_t>((x + 84) / 3 % 6)];
