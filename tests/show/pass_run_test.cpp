@@ -40,14 +40,17 @@ void expect_terminal_restored(const RunResult& r, int lines)
     }
 }
 
-void expect_clean_run(const RunResult& r, const RunSpec& setup, int frame_delay)
+// A clean whole run of setup, seeded from its clock after three draws, that
+// is the expected run: its pause after every frame and its length.
+void expect_clean_run(const RunResult& r, const RunSpec& setup, const run_model::Plan& expected)
 {
     ASSERT_TRUE(r.ok()) << r.summary();
-    EXPECT_EQ(r.delays, std::vector<std::int64_t>{frame_delay}) << "every frame pauses for frame_delay";
+    EXPECT_EQ(r.delays, std::vector<std::int64_t>{expected.frame_delay}) << "every frame pauses for frame_delay";
     EXPECT_EQ(r.drand48_calls, 3u);
     ASSERT_TRUE(r.seeded);
     EXPECT_EQ(r.seed[0], static_cast<unsigned short>(setup.time & 0xFFFF));
     expect_terminal_restored(r, setup.rows);
+    ASSERT_EQ(r.frames, run_model::frames_of(expected, setup.rows, setup.cols));
 }
 
 // Keeps copies of the screen at chosen frames; the rest go by.
@@ -104,8 +107,9 @@ TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
     setup.time = c.time;
     Keep keep{0};
     const RunResult r = harness::run_show(setup, keep.callback());
-    expect_clean_run(r, setup, c.frame_delay);
-    ASSERT_EQ(r.frames, run_model::frames_of(run_model::Plan::from_letters("F", c.car_count), c.rows, c.cols));
+    run_model::Plan expected = run_model::Plan::from_letters("F", c.car_count);
+    expected.frame_delay = c.frame_delay;
+    ASSERT_NO_FATAL_FAILURE(expect_clean_run(r, setup, expected));
 
     const int x = c.cols - 1;
     const int top = flight_top(c.rows, c.cols, x);
@@ -277,10 +281,10 @@ TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
     setup.args = c.args;
     setup.draws = {0.0, c.d2, 0.1};
     const RunResult r = harness::run_show(setup);
-    expect_clean_run(r, setup, 5000);
     run_model::Plan expected = run_model::options_in(c.args);
     expected.return_pass = c.return_pass;
-    EXPECT_EQ(r.frames, run_model::frames_of(expected, 24, 80));
+    expected.frame_delay = 5000;
+    expect_clean_run(r, setup, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunOrder,
