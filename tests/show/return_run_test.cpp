@@ -90,7 +90,8 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     const Size size = GetParam();
     const int cols = size.cols;
     const auto setup = show_model::small_run(size.rows, cols, {}, 0.51);
-    const run_model::CrossingBox box = run_model::crossing_box(run_model::plan_of(setup), size.rows, cols);
+    const run_model::Plan run = run_model::plan_of(setup);
+    const run_model::CrossingBox box = run_model::crossing_box(run, size.rows, cols);
     const int top = box.top, crossing_col = box.col;
 
     // Two frames in mid-pass: the first car's number, then the tail car's
@@ -148,7 +149,7 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     const show_model::Checked r =
         show_model::run_checked(setup, show_model::train | show_model::smoke | show_model::untouched, watch);
     ASSERT_TRUE(r.run.ok()) << r.run.summary();
-    EXPECT_EQ(r.run.frames, run_model::frames_of(run_model::plan_of(setup), size.rows, cols));
+    EXPECT_EQ(r.run.frames, run_model::frames_of(run, size.rows, cols));
     EXPECT_EQ(r.bad_frames, 0u) << r.first_fault;
 
     EXPECT_TRUE(arrow_fault.empty()) << arrow_fault;
