@@ -67,8 +67,10 @@ static void send_all(const void *data, size_t size)
 /* Releases the harness has sent for pauses that a signal cut short. */
 static int releases_owed;
 
-/* The kernel's signal set, in bytes. */
-#define KERNEL_SIGSET_SIZE 8
+/* The kernel's signal set, in bytes: one bit for each signal up to the
+ * highest, which is 64 on most architectures and 127 on MIPS (glibc's _NSIG is
+ * one past it), not glibc's far larger sigset_t. */
+#define KERNEL_SIGSET_SIZE ((_NSIG - 1 + 7) / 8)
 
 /* Waits for the harness to release the frame, with the signals that were
  * blocked before the frame's message went out let through for the wait only:
