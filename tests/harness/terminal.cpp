@@ -65,7 +65,9 @@ std::string Screen::drawn_outside(const std::function<bool(int, int)>& inside) c
     for (int r = 0; r < height() && out.size() < 200; ++r)
         for (int c = 0; c < width_; ++c)
             if (cell(r, c) != ' ' && !inside(r, c))
-                out += "(" + std::to_string(r) + "," + std::to_string(c) + ")=" + cell(r, c) + " ";
+                // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
+                out.append("(").append(std::to_string(r)).append(",").append(std::to_string(c)).append(")=")
+                    .append(1, cell(r, c)).append(" ");
     return out;
 }
 

@@ -78,7 +78,8 @@ std::string blanks(int rows, int cols)
 {
     std::string out;
     for (int r = 0; r < rows; ++r)
-        out += (r ? "\n" : "") + std::string(static_cast<std::size_t>(cols), ' ');
+        // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
+        out.append(r ? "\n" : "").append(static_cast<std::size_t>(cols), ' ');
     return out;
 }
 
@@ -117,7 +118,8 @@ TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
     std::string column;
     for (int row = 0; row < c.rows; ++row) {
         const int i = row - top;
-        column += (row ? "\n" : "") + std::string(1, i >= 0 && i < 11 ? locomotive_cell(p, i, 0) : ' ');
+        // Appended in place, as in blanks().
+        column.append(row ? "\n" : "").append(1, i >= 0 && i < 11 ? locomotive_cell(p, i, 0) : ' ');
     }
     const Screen& first = keep.at(0);
     EXPECT_EQ(first.rows(0, c.rows, x, 1), column);

@@ -27,7 +27,11 @@ std::string puff_picture(int step, int kind)
         return kind ? "@" : "O";
     if (w == 2)
         return kind ? "@@" : "()";
-    return "(" + std::string(static_cast<std::size_t>(w - 2), kind ? '@' : ' ') + ")";
+    // Brackets set in place: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
+    std::string picture(static_cast<std::size_t>(w), kind ? '@' : ' ');
+    picture.front() = '(';
+    picture.back() = ')';
+    return picture;
 }
 
 // The return train shows engine picture ORDER[(x + train_length) mod 6].

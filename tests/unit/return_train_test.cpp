@@ -198,9 +198,10 @@ TEST_F(ReturnTrain, FramesAtTheEdgesAndTheEnd)
     frame(80);
     EXPECT_EQ(screen.cell(TOP, 79), mirror_char(ENGINE_PICTURES[static_cast<std::size_t>(engine_of(80))][0][1]));
     frame(300);  // car 1 leads at 54; its number 9 columns left of that
-    EXPECT_EQ(screen.rows(TOP + 3, 1, 45, 2), "1" + one(mirror_char(CAR_PICTURE[3][8])));
+    // Strings of two chars: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
+    EXPECT_EQ(screen.rows(TOP + 3, 1, 45, 2), (std::string{'1', mirror_char(CAR_PICTURE[3][8])}));
     frame(1046);  // "10" would start at -1
-    EXPECT_EQ(screen.rows(TOP + 3, 1, 0, 2), "0" + one(mirror_char(TAIL_CAR_PICTURE[3][7])));
+    EXPECT_EQ(screen.rows(TOP + 3, 1, 0, 2), (std::string{'0', mirror_char(TAIL_CAR_PICTURE[3][7])}));
     frame(1126);  // "10" starts at 79
     EXPECT_EQ(screen.rows(TOP + 3, 1, 78, 2), one(mirror_char(TAIL_CAR_PICTURE[3][10])) + "1");
     frame(80 + 88 * 10 + 245);  // nothing but the tail's last column

@@ -139,7 +139,8 @@ std::string runs(const std::string& codes)
         std::size_t j = i;
         while (j < codes.size() && codes.compare(j, 2, codes, i, 2) == 0)
             j += 2;
-        text += (text.empty() ? "" : " ") + codes.substr(i, 2) + std::to_string((j - i) / 2);
+        // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
+        text.append(text.empty() ? "" : " ").append(codes, i, 2).append(std::to_string((j - i) / 2));
         i = j;
     }
     return text;

@@ -132,8 +132,9 @@ TEST(ShortTrain, WholePassTurnsTheWheelsAndLeavesNothingBehind)
         std::string engine;
         for (std::size_t i = 0; i < 7; ++i) {
             const std::string_view row = SHORT_ENGINE_PICTURES[static_cast<std::size_t>(picture)][i];
-            engine += (i == 0 ? "" : "\n")
-                + std::string(row.substr(static_cast<std::size_t>(first - x), static_cast<std::size_t>(width)));
+            // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
+            engine.append(i == 0 ? "" : "\n")
+                .append(row.substr(static_cast<std::size_t>(first - x), static_cast<std::size_t>(width)));
         }
         ASSERT_EQ(screen.rows(9, 7, first, width), engine) << "x " << x;
     }

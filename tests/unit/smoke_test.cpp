@@ -66,7 +66,9 @@ int left_end(const Direction& d, int anchor, int width)
 std::string dots_with(int col, std::string_view text)
 {
     std::string row(static_cast<std::size_t>(COLS), '.');
-    row.replace(static_cast<std::size_t>(col), text.size(), text);
+    // Copied rather than replaced: GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // replace() into a string of a size it cannot bound.
+    std::copy(text.begin(), text.end(), row.begin() + col);
     return row;
 }
 
