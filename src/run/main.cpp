@@ -10,6 +10,7 @@
 
 #include <curses.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,16 @@ void catch_ending_signals()
     }
 }
 
+// A product rounded to double before it is cut to an integer, so that the
+// same draw gives the same integer on every machine: the x87 unit of i386
+// would otherwise cut its wider result (20.0 * 0.3 is 5.999... there, 6 in
+// double).
+double as_double(double product)
+{
+    volatile double rounded = product;
+    return rounded;
+}
+
 // Seeds the generator, makes the show deaf to the interrupt and suspend keys,
 // lets the signals that end it end it cleanly, and draws the run's parameters.
 void start_run()
@@ -67,9 +78,9 @@ void start_run()
     catch_ending_signals();
 
     // All three are drawn on every run, whatever the options.
-    car_count = 10 + static_cast<int>(20.0 * drand48());
+    car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
     return_chance = drand48();
-    frame_delay = static_cast<int>(50000.0 * drand48());
+    frame_delay = static_cast<int>(as_double(50000.0 * drand48()));
     train_length = 88 * car_count + 516;
 }
 
@@ -214,7 +225,8 @@ int main(int argc, char** argv)
     // move goes out before endwin gives the terminal back.
     flushinp();
     mvcur(0, COLS - 1, LINES - 1, 0);
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && errno != EINTR && errno != EAGAIN && write_error == 0)
+        write_error = errno;
     endwin();
 
     // With the terminal given back, a signal that ended the show ends the
