@@ -1,31 +1,51 @@
 // Curses does not tell when the terminal refuses the show: its refresh
 // succeeds whatever write(2) returned, and the rest of the show would be
-// played into failing writes. Every byte it sends goes out through write, so
+// played into failing writes. Curses sends its screen out through write, so
 // the program stands in front of the C library's write: each call is passed
 // on unchanged, and a failure on standard output, where curses writes, is
-// noted for end_frame. EINTR and EAGAIN are none: curses writes again.
+// noted for end_frame. EINTR and EAGAIN are none: curses writes again. What
+// goes out through stdio (the cursor park) does not pass here; the teardown
+// checks its flush.
+//
+// The definition must stay in the program's dynamic symbol table, whatever
+// the visibility the program is built with, for the curses library to bind
+// to it. Only an ELF linker that lets the program's symbols come first is
+// known to do so, so the build leaves the watch out elsewhere.
 
 #include "screen/run_params.hpp"
 
 #include <cerrno>
 
 #include <dlfcn.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 using Write = ssize_t (*)(int, const void*, size_t);
-Write next_write = nullptr;
+
+// Found once, before main and so before curses writes anything. A static
+// program has no next definition to find: its C library's own write is left
+// out of the link, and the system call is made directly.
+const Write next_write = [] {
+    void* const found = dlsym(RTLD_NEXT, "write");
+    return reinterpret_cast<Write>(found);
+}();
+
+ssize_t pass_on(int fd, const void* buf, size_t count)
+{
+    if (next_write != nullptr)
+        return next_write(fd, buf, count);
+    return syscall(SYS_write, fd, buf, count);
+}
 
 } // namespace
 
 // The C library declares it with parameter names reserved to itself.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
-extern "C" ssize_t write(int fd, const void* buf, size_t count)
+extern "C" __attribute__((visibility("default"))) ssize_t write(int fd, const void* buf, size_t count)
 {
-    if (next_write == nullptr)
-        next_write = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
-    const ssize_t n = next_write(fd, buf, count);
+    const ssize_t n = pass_on(fd, buf, count);
     if (n < 0 && fd == STDOUT_FILENO && errno != EINTR && errno != EAGAIN && write_error == 0)
         write_error = errno;
     return n;

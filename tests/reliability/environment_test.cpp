@@ -245,6 +245,7 @@ struct Refused {
     const char* name;
     const char* stdout_option;
     const char* reason;
+    int ignored = 0;  // a signal whoever starts the show ignores
 };
 
 class RefusedOutput : public testing::TestWithParam<Refused> {};
@@ -252,12 +253,18 @@ class RefusedOutput : public testing::TestWithParam<Refused> {};
 // Standard output that takes no byte of the show: it stops at the first frame
 // it cannot send, with one line saying why and status 1. With standard error
 // on the terminal, the line shows there, after the terminal got its modes back.
+// A pipe whose reader is gone, with SIGPIPE ignored by whoever starts the
+// show, refuses each write without a signal: only the check of the writes
+// sees it.
 TEST_P(RefusedOutput, StopsTheShowWithOneLineAndStatusOne)
 {
     const Refused& c = GetParam();
     const std::string message = std::string("railshow: cannot write the show: ") + c.reason + "\n";
     for (const bool on_terminal : {false, true}) {
-        const auto r = reliability::run_recorded(redirected(Plan{}, c.stdout_option, on_terminal));
+        harness::RunSpec setup = redirected(Plan{}, c.stdout_option, on_terminal);
+        if (c.ignored != 0)
+            setup.args.insert(setup.args.begin(), "--ignore=" + std::to_string(c.ignored));
+        const auto r = reliability::run_recorded(setup);
         ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
         ASSERT_TRUE(r.run.exited) << r.run.summary().substr(0, 2000);
         EXPECT_EQ(r.run.exit_code, 1);
@@ -274,7 +281,8 @@ TEST_P(RefusedOutput, StopsTheShowWithOneLineAndStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(Streams, RefusedOutput,
                          testing::Values(Refused{"FullDevice", "--stdout=file:/dev/full", "No space left on device"},
-                                         Refused{"Closed", "--stdout=closed", "Bad file descriptor"}),
+                                         Refused{"Closed", "--stdout=closed", "Bad file descriptor"},
+                                         Refused{"PipeWithItsReaderGone", "--stdout=pipe-closed", "Broken pipe", SIGPIPE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Input {

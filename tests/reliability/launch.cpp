@@ -2,16 +2,22 @@
 // would change them, then becomes that program (same process, so the harness
 // follows it as usual).
 //
-//   launch [--stdin=closed|null|pipe:TEXT] [--stdout=closed|file:PATH|pipe:PATH|pipe-closed-after:N]
-//          [--stderr=terminal] [--noflsh] [--address-space=BYTES] -- program [argument...]
+//   launch [--stdin=closed|null|pipe:TEXT]
+//          [--stdout=closed|file:PATH|pipe:PATH|pipe-closed-after:N|pipe-closed]
+//          [--stderr=terminal] [--noflsh] [--address-space=BYTES] [--ignore=SIGNAL]...
+//          -- program [argument...]
 //
 //   --stdin=pipe:TEXT          a pipe holding TEXT, its writer gone
 //   --stdout=pipe:PATH         a pipe whose reader copies everything to PATH
 //   --stdout=pipe-closed-after:N  a pipe whose reader quits after N bytes
+//   --stdout=pipe-closed       a pipe whose reader is gone before the program starts
 //   --stderr=terminal          standard error on the terminal, as in a shell
 //   --noflsh                   the terminal keeps its output when a key
 //                              makes a signal (stty noflsh)
 //   --address-space=BYTES      a memory limit (ulimit -v)
+//   --ignore=SIGNAL            the signal of that number ignored, as nohup
+//                              ignores the hangup (an ignored signal stays
+//                              ignored across exec)
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -101,6 +109,10 @@ int main(int argc, char** argv)
             err_to_terminal = true;
         else if (a == "--noflsh")
             noflsh = true;
+        else if (a.rfind("--ignore=", 0) == 0) {
+            if (std::signal(std::atoi(a.c_str() + 9), SIG_IGN) == SIG_ERR)
+                fail("signal " + a.substr(9));
+        }
         else if (a.rfind("--address-space=", 0) == 0) {
             const rlimit limit{std::stoul(a.substr(16)), std::stoul(a.substr(16))};
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
@@ -138,6 +150,12 @@ int main(int argc, char** argv)
         if (fd < 0)
             fail("open " + out_mode.substr(5));
         move_to(fd, 1);
+    } else if (out_mode == "pipe-closed") {
+        int p[2];
+        if (::pipe(p) != 0)
+            fail("pipe");
+        ::close(p[0]);
+        move_to(p[1], 1);
     } else if (out_mode.rfind("pipe:", 0) == 0 || out_mode.rfind("pipe-closed-after:", 0) == 0) {
         int p[2];
         if (::pipe(p) != 0)
