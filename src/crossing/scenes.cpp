@@ -1,6 +1,7 @@
 #include "crossing/scenes.hpp"
 
 #include "crossing/crossing.hpp"
+#include "screen/frame.hpp"
 #include "screen/placement.hpp"
 #include "screen/run_params.hpp"
 

@@ -3,6 +3,7 @@
 #include "crossing/crossing.hpp"
 #include "crossing/scenes.hpp"
 #include "run/options.hpp"
+#include "screen/frame.hpp"
 #include "screen/run_params.hpp"
 #include "trains/long_train.hpp"
 #include "trains/return_train.hpp"
@@ -177,6 +178,36 @@ void play_show(const TrainImage& image, int crossing_col)
     crossing_open(crossing_col);
 }
 
+// The one way out once curses has the screen, however the show ended. Keys
+// typed during the show are dropped rather than handed to the shell. The
+// cursor is parked while the show's screen is still up, so the move goes out
+// before endwin gives the terminal back. Then a signal that ended the show
+// ends the program as it would have at once, so that the caller sees it;
+// else a failed write, or the failure the show could not start for, gets its
+// line and status 1.
+int tear_down(const char* failure)
+{
+    flushinp();
+    mvcur(0, COLS - 1, LINES - 1, 0);
+    if (std::fflush(stdout) != 0 && errno != EINTR && errno != EAGAIN && write_error == 0)
+        write_error = errno;
+    endwin();
+
+    if (const int sig = ending_signal; sig != 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+    if (write_error != 0) {
+        std::fprintf(stderr, "railshow: cannot write the show: %s\n", std::strerror(write_error));
+        return EXIT_FAILURE;
+    }
+    if (failure != nullptr) {
+        std::fprintf(stderr, "railshow: %s\n", failure);
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,32 +243,8 @@ int main(int argc, char** argv)
     const int crossing_col = (3 * COLS) / 10;
 
     const TrainImage image = build_train_image();
-    if (!image) {
-        endwin();
-        std::fputs("railshow: not enough memory to compose the train\n", stderr);
-        return EXIT_FAILURE;
-    }
-
+    if (!image)
+        return tear_down("not enough memory to compose the train");
     play_show(image, crossing_col);
-
-    // Keys typed during the show are dropped rather than handed to the
-    // shell. The cursor is parked while the show's screen is still up, so the
-    // move goes out before endwin gives the terminal back.
-    flushinp();
-    mvcur(0, COLS - 1, LINES - 1, 0);
-    if (std::fflush(stdout) != 0 && errno != EINTR && errno != EAGAIN && write_error == 0)
-        write_error = errno;
-    endwin();
-
-    // With the terminal given back, a signal that ended the show ends the
-    // program as it would have at once, so that the caller sees it.
-    if (const int sig = ending_signal; sig != 0) {
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-    }
-    if (write_error != 0) {
-        std::fprintf(stderr, "railshow: cannot write the show: %s\n", std::strerror(write_error));
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
+    return tear_down(nullptr);
 }

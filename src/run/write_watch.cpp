@@ -12,7 +12,7 @@
 // to it. Only an ELF linker that lets the program's symbols come first is
 // known to do so, so the build leaves the watch out elsewhere.
 
-#include "screen/run_params.hpp"
+#include "screen/frame.hpp"
 
 #include <cerrno>
 

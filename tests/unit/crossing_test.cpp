@@ -1,6 +1,7 @@
 #include "curses_screen.hpp"
 
 #include "crossing/crossing.hpp"
+#include "screen/frame.hpp"
 #include "screen/run_params.hpp"
 
 #include <curses.h>

@@ -3,6 +3,7 @@
 #include "run_model.hpp"
 
 #include "crossing/crossing.hpp"
+#include "screen/frame.hpp"
 #include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 

@@ -3,6 +3,7 @@
 #include "crossing/crossing.hpp"
 #include "crossing/crossing_pictures.hpp"
 #include "crossing/scenes.hpp"
+#include "screen/frame.hpp"
 #include "screen/run_params.hpp"
 
 #include <curses.h>

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <csignal>
+
+// The frame clock and the stop state: every frame of the show ends in
+// end_frame, which stops the show once it must stop.
+
+// Why the show stops before its end: the signal that ends it, noted by its
+// handler, or the error of a write of the show that failed.
+extern volatile std::sig_atomic_t ending_signal;  // 0 while none has come
+extern int write_error;                           // 0 while every write went out
+
+// Shows the frame drawn so far, then pauses for frame_delay. Returns -1 when
+// the show must stop with this frame (ending_signal or write_error is set;
+// such a signal cuts the pause short), 0 otherwise.
+int end_frame();
