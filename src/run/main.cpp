@@ -19,6 +19,8 @@
 #include <ctime>
 #include <limits>
 
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 // Last: it defines a macro for every terminal capability.
 #include <term.h>
@@ -185,12 +187,27 @@ void play_show(const TrainImage& image, int crossing_col)
 // ends the program as it would have at once, so that the caller sees it;
 // else a failed write, or the failure the show could not start for, gets its
 // line and status 1.
+//
+// The park goes through stdio, past the write watch, and stdio gives up on a
+// write that would block, so where standard output does not wait by itself
+// the park waits for room first. After an ending signal nothing here may
+// wait on a terminal that has stopped reading: the park goes only where
+// there is room within a frame. endwin sets the terminal's modes back only
+// once the output queued for it has drained, which such a terminal never
+// lets happen: once output has stalled, that queue is thrown away first, and
+// endwin's own output is dropped by the watch.
 int tear_down(const char* failure)
 {
     flushinp();
-    mvcur(0, COLS - 1, LINES - 1, 0);
-    if (std::fflush(stdout) != 0 && errno != EINTR && errno != EAGAIN && write_error == 0)
-        write_error = errno;
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    const bool waits = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if ((ending_signal == 0 && waits) || output_has_room()) {
+        mvcur(0, COLS - 1, LINES - 1, 0);
+        if (std::fflush(stdout) != 0 && errno != EINTR && errno != EAGAIN && write_error == 0)
+            write_error = errno;
+    }
+    if (output_stalled())
+        tcflush(STDOUT_FILENO, TCOFLUSH);
     endwin();
 
     if (const int sig = ending_signal; sig != 0) {

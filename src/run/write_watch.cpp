@@ -7,6 +7,10 @@
 // goes out through stdio (the cursor park) does not pass here; the teardown
 // checks its flush.
 //
+// Once an ending signal is noted, a write may not wait on a terminal that has
+// stopped reading: what finds no room within a frame is dropped, and curses
+// is told it went out.
+//
 // The definition must stay in the program's dynamic symbol table, whatever
 // the visibility the program is built with, for the curses library to bind
 // to it. Only an ELF linker that lets the program's symbols come first is
@@ -45,6 +49,8 @@ ssize_t pass_on(int fd, const void* buf, size_t count)
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" __attribute__((visibility("default"))) ssize_t write(int fd, const void* buf, size_t count)
 {
+    if (fd == STDOUT_FILENO && ending_signal != 0 && !output_has_room())
+        return static_cast<ssize_t>(count);
     const ssize_t n = pass_on(fd, buf, count);
     if (n < 0 && fd == STDOUT_FILENO && errno != EINTR && errno != EAGAIN && write_error == 0)
         write_error = errno;

@@ -2,7 +2,10 @@
 
 #include "screen/run_params.hpp"
 
+#include <cerrno>
+
 #include <curses.h>
+#include <poll.h>
 #include <unistd.h>
 
 volatile std::sig_atomic_t ending_signal = 0;
@@ -10,12 +13,39 @@ int write_error = 0;
 
 namespace {
 
+// The longest pause between two frames, rounded up.
+constexpr int frame_ms = 50;
+
+bool stalled = false;
+
 bool stopped()
 {
     return ending_signal != 0 || write_error != 0;
 }
 
 } // namespace
+
+bool output_has_room()
+{
+    if (stalled)
+        return false;
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    for (;;) {
+        const int ready = poll(&out, 1, ending_signal != 0 ? frame_ms : -1);
+        // An error of poll is left for the write itself to meet and report.
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true;
+        if (ready == 0) {
+            stalled = true;
+            return false;
+        }
+    }
+}
+
+bool output_stalled()
+{
+    return stalled;
+}
 
 int end_frame()
 {

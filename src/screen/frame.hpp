@@ -10,6 +10,17 @@
 extern volatile std::sig_atomic_t ending_signal;  // 0 while none has come
 extern int write_error;                           // 0 while every write went out
 
+// Waits until standard output can take more of the show, as a blocking write
+// would. But once an ending signal is noted, the show must end even on a
+// terminal that has stopped reading (output held with Ctrl-S, a frozen
+// remote client): then it waits at most about a frame, and once it has
+// waited in vain, the output counts as stalled and everything still to go
+// out is dropped. False when stalled.
+bool output_has_room();
+// True once output has stalled: what stays queued for the terminal will not
+// reach it.
+bool output_stalled();
+
 // Shows the frame drawn so far, then pauses for frame_delay. Returns -1 when
 // the show must stop with this frame (ending_signal or write_error is set;
 // such a signal cuts the pause short), 0 otherwise.

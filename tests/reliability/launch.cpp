@@ -4,7 +4,8 @@
 //
 //   launch [--stdin=closed|null|pipe:TEXT]
 //          [--stdout=closed|file:PATH|pipe:PATH|pipe-closed-after:N|pipe-closed]
-//          [--stderr=terminal] [--noflsh] [--address-space=BYTES] [--ignore=SIGNAL]...
+//          [--stderr=terminal] [--noflsh] [--nonblocking] [--address-space=BYTES]
+//          [--ignore=SIGNAL]...
 //          -- program [argument...]
 //
 //   --stdin=pipe:TEXT          a pipe holding TEXT, its writer gone
@@ -14,6 +15,8 @@
 //   --stderr=terminal          standard error on the terminal, as in a shell
 //   --noflsh                   the terminal keeps its output when a key
 //                              makes a signal (stty noflsh)
+//   --nonblocking              standard output does not wait (O_NONBLOCK):
+//                              a write that would block fails with EAGAIN
 //   --address-space=BYTES      a memory limit (ulimit -v)
 //   --ignore=SIGNAL            the signal of that number ignored, as nohup
 //                              ignores the hangup (an ignored signal stays
@@ -94,7 +97,7 @@ int main(int argc, char** argv)
 {
     int first = 1;
     std::string in_mode, out_mode;
-    bool err_to_terminal = false, noflsh = false;
+    bool err_to_terminal = false, noflsh = false, nonblocking = false;
     for (; first < argc; ++first) {
         const std::string a = argv[first];
         if (a == "--") {
@@ -109,6 +112,8 @@ int main(int argc, char** argv)
             err_to_terminal = true;
         else if (a == "--noflsh")
             noflsh = true;
+        else if (a == "--nonblocking")
+            nonblocking = true;
         else if (a.rfind("--ignore=", 0) == 0) {
             if (std::signal(std::atoi(a.c_str() + 9), SIG_IGN) == SIG_ERR)
                 fail("signal " + a.substr(9));
@@ -194,6 +199,12 @@ int main(int argc, char** argv)
     } else if (!in_mode.empty()) {
         std::fprintf(stderr, "launch: unknown --stdin=%s\n", in_mode.c_str());
         return 126;
+    }
+
+    if (nonblocking) {
+        const int flags = ::fcntl(1, F_GETFL);
+        if (flags < 0 || ::fcntl(1, F_SETFL, flags | O_NONBLOCK) != 0)
+            fail("fcntl");
     }
 
     ::close(terminal);
