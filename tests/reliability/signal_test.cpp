@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -100,6 +102,39 @@ TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
     EXPECT_TRUE(reliability::same_modes(r.run.tty, expected)) << reliability::describe_modes(r.run.tty);
     EXPECT_FALSE(r.end.alt_screen);
 }
+
+// A signal that whoever starts the show ignores stays ignored (the hangup
+// under nohup, and so on): the show plays to its end however often it comes.
+// The closed pipe is the refused output's case (environment_test).
+struct IgnoredByTheCaller {
+    const char* name;
+    int sig;
+};
+
+class IgnoredByTheCallerSignals : public Signals, public testing::WithParamInterface<IgnoredByTheCaller> {};
+
+TEST_P(IgnoredByTheCallerSignals, StayIgnored)
+{
+    const int sig = GetParam().sig;
+    const Plan s = Plan::from_letters("", 10, true);
+    harness::RunSpec setup = run_model::setup_for(s);
+    setup.program = reliability::launch_path();
+    const std::vector<std::string> launch{"--ignore=" + std::to_string(sig), "--", harness::railshow_binary()};
+    setup.args.insert(setup.args.begin(), launch.begin(), launch.end());
+    setup.actions = {Action::send_signal(0, sig), Action::send_signal(FIRST_PASS + 300, sig),
+                     Action::send_signal(RETURN_PASS + 30, sig), Action::send_signal(LAST, sig)};
+    setup.env.emplace_back("RAILSHOW_RECORD_RAISE", std::to_string(sig));
+    const auto r = reliability::run_recorded(setup);
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    EXPECT_EQ(r.run.stderr_text, "");
+    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 24, 80));
+    reliability::expect_terminal_given_back(r, 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, IgnoredByTheCallerSignals,
+                         testing::Values(IgnoredByTheCaller{"HangupUnderNohup", SIGHUP},
+                                         IgnoredByTheCaller{"Term", SIGTERM}, IgnoredByTheCaller{"Quit", SIGQUIT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- endings
 
