@@ -214,3 +214,29 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ResizeLeftovers,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A flight ends only once its smoke is spent. Shrunk late, a tall flying show
+// has its train above the top at once, while the puffs its chimneys left lower
+// down still show: the flight must play on until they are erased, and leave
+// the screen blank.
+TEST(ResizeFlight, EndsOnlyOnceItsSmokeIsSpent)
+{
+    const Plan s = Plan::from_letters("F");
+    // At 60 rows the puffs of pass frame 179 (front at x = -100) stand on
+    // rows 19 to 24; at 24 rows the train's bottom row is -1.
+    harness::RunSpec setup = setup_for(s, 60, 80, {Action::resize_to(177, 24, 80)});
+    harness::Screen last;
+    bool puffs_after_leaving = false;
+    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
+        last = f.screen;
+        puffs_after_leaving |= f.index >= 180 && !f.screen.blank();
+    });
+    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    EXPECT_TRUE(puffs_after_leaving) << "no puff showed once the train had gone: the case is not made";
+    EXPECT_TRUE(last.blank()) << "the flight ended with smoke on the screen:\n" << last.text();
+    EXPECT_EQ(r.run.frames, frames_with_resizes(s, setup.rows, setup.cols, setup.actions));
+}
+
+} // namespace
