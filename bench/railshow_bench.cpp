@@ -2,9 +2,8 @@
 // costs: bytes and writes per frame, cells changed on an emulated screen,
 // CPU per frame, peak memory and the time to the first frame.
 //
-// The show runs at full speed: the test library removes its pauses and fixes
-// its random draws, and a second preloaded library logs each frame's output
-// to a file. The terminal is drained as the show goes; nothing waits for a
+// The show runs at full speed: the test library removes its pauses, fixes
+// its random draws and logs each frame's output to a file. The terminal is drained as the show goes; nothing waits for a
 // frame to be looked at. Afterwards the captured bytes are cut at the frame
 // boundaries and replayed into libvterm, frame by frame.
 //
@@ -13,8 +12,8 @@
 //                  [--repeat N] [--terms xterm-256color,...] [--steady]
 //                  [--callgrind] [--title TEXT]
 //
-// --preload is put in front of the frame log and the test library (for the
-// plain-curses comparison); --steady also times each frame of the long
+// --preload is put in front of the test library (for the plain-curses
+// comparison); --steady also times each frame of the long
 // train's first pass; --callgrind runs each show once under valgrind and
 // reports instructions per frame and per call of the main routines instead.
 
@@ -191,14 +190,14 @@ Run play(const Options& opt, const std::string& term, const NamedShow& show, int
     if (!asked.argument().empty())
         argv.push_back(asked.argument());
 
-    std::string preload = std::string(FRAME_LOG) + ":" + harness::testlib_path();
+    std::string preload = harness::testlib_path();
     if (!opt.preload.empty())
         preload = opt.preload + ":" + preload;
     harness::Environment env(term, preload);
     env.set("RAILSHOW_TEST_DRAWS", harness::format_draws(run_model::draws_for(asked)));
-    env.set("RAILSHOW_BENCH_LOG", log_path);
+    env.set("RAILSHOW_TEST_LOG", log_path);
     if (opt.steady)
-        env.set("RAILSHOW_BENCH_FRAME_CPU", "1");
+        env.set("RAILSHOW_TEST_FRAME_CPU", "1");
 
     const double started = now_seconds(CLOCK_MONOTONIC);
     const harness::Started program = harness::start_in_pty(argv, env.entries(), {rows, cols});

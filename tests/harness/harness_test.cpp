@@ -40,10 +40,10 @@ TEST(Harness, SeesEveryFrameWholeAndTheTerminalRestored)
     EXPECT_EQ(r.drand48_calls, 1u);
     ASSERT_TRUE(r.seeded);
     EXPECT_EQ(r.seed[0], 0x5678);
-    EXPECT_TRUE(r.entered_alt_screen);
-    EXPECT_TRUE(r.left_alt_screen);
-    EXPECT_EQ(r.cursor_leaving_alt_screen, (harness::Pos{23, 0}));
-    EXPECT_TRUE(r.tty_restored());
+    EXPECT_EQ(r.end.alt_entries, 1);
+    EXPECT_FALSE(r.end.alt_screen);
+    EXPECT_EQ(r.end.cursor_leaving_alt, (harness::Pos{23, 0}));
+    EXPECT_TRUE(harness::same_modes(r.tty, harness::fresh_tty_modes())) << harness::describe_modes(r.tty);
     EXPECT_TRUE(r.final_screen.blank()) << r.final_screen.text();
     EXPECT_GT(r.writes, 0u);
     EXPECT_GT(r.bytes_after_last_frame, 0u);
@@ -100,8 +100,8 @@ TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.term_signal, SIGUSR1);
     EXPECT_EQ(r.frames, 2u);
-    EXPECT_FALSE(r.tty_restored()) << "curses had no chance to restore echo";
-    EXPECT_FALSE(r.left_alt_screen);
+    EXPECT_FALSE(harness::same_modes(r.tty, harness::fresh_tty_modes())) << "curses had no chance to restore echo";
+    EXPECT_TRUE(r.end.alt_screen);
 }
 
 TEST(Harness, KillsAProgramThatStopsMakingProgress)
@@ -131,7 +131,7 @@ TEST(Harness, FailsLargeAllocationsOnDemand)
         if (c.exit_code != 0) {
             EXPECT_EQ(r.stderr_text, "probe_show: no memory\n");
             EXPECT_EQ(r.frames, 0u);
-            EXPECT_TRUE(r.tty_restored());
+            EXPECT_EQ(harness::not_given_back(r, 24), "");
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -536,9 +537,7 @@ void Session::collect()
     const Terminal& t = *terminal_;
     result_.final_screen = t.screen();
     result_.cursor_at_end = t.screen().cursor();
-    result_.entered_alt_screen = t.alt_screen_entries() > 0;
-    result_.left_alt_screen = t.left_alt_screen();
-    result_.cursor_leaving_alt_screen = t.cursor_leaving_alt_screen();
+    result_.end = t.end();
 
     if (result_.error.empty()) {
         if (!exit_seen_)
@@ -563,6 +562,61 @@ void Session::fail(std::string why)
 RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
 {
     return Session(setup, on_frame).run();
+}
+
+// ---------------------------------------------------------------- given back
+
+const termios& fresh_tty_modes()
+{
+    static const termios modes = [] {
+        termios t{};
+        int master = -1, slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+            ::tcgetattr(slave, &t);
+            ::close(master);
+            ::close(slave);
+        }
+        return t;
+    }();
+    return modes;
+}
+
+bool same_modes(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
+}
+
+std::string describe_modes(const termios& t)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "iflag %#o oflag %#o lflag %#o cflag %#o (echo %s, icanon %s, onlcr %s)",
+                  static_cast<unsigned>(t.c_iflag), static_cast<unsigned>(t.c_oflag), static_cast<unsigned>(t.c_lflag),
+                  static_cast<unsigned>(t.c_cflag), t.c_lflag & ECHO ? "on" : "off", t.c_lflag & ICANON ? "on" : "off",
+                  t.c_oflag & ONLCR ? "on" : "off");
+    return buf;
+}
+
+std::string not_given_back(const RunResult& r, int rows_at_end)
+{
+    std::string out;
+    if (!same_modes(r.tty, fresh_tty_modes()))
+        out += "terminal modes not restored: " + describe_modes(r.tty) + ", a new terminal has " +
+               describe_modes(fresh_tty_modes()) + "\n";
+    if (r.end.alt_screen)
+        out += "left on the alternate screen\n";
+    if (!r.end.cursor_visible)
+        out += "cursor left hidden\n";
+    if (r.end.alt_entries > 0) {
+        const Pos parked{rows_at_end - 1, 0};
+        if (r.end.cursor_leaving_alt != parked)
+            out += "cursor not parked at the bottom left\n";
+        // Leaving the alternate screen puts the cursor back where the shell
+        // had it, at the top left of a new terminal; nothing sent after that
+        // may move it, or the prompt would not come back below the command.
+        if (r.cursor_at_end != Pos{0, 0})
+            out += "the cursor moved after the show's screen was left\n";
+    }
+    return out;
 }
 
 } // namespace harness

@@ -100,14 +100,11 @@ struct RunResult {
     std::uint64_t bytes_after_last_frame = 0;
 
     Screen final_screen;
-    bool entered_alt_screen = false;
-    bool left_alt_screen = false;
-    std::optional<Pos> cursor_leaving_alt_screen;  // where the program parked it
+    TerminalEnd end;  // the alternate screen, and where the program parked the cursor
     Pos cursor_at_end;
     termios tty{};  // the pty's modes after the run
     std::string unread_input;  // keep_terminal: input still waiting on the terminal after the run
 
-    bool tty_restored() const { return (tty.c_lflag & ECHO) && (tty.c_lflag & ICANON); }
     // A clean run: followed to the end, exit status 0, no sanitizer report.
     bool ok() const;
     // The whole run in a few lines, for failure messages.
@@ -140,6 +137,21 @@ private:
 std::string first_difference(const ScreenLog& expected, const ScreenLog& shown);
 
 RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame = {});
+
+// "" when the run gave its terminal back; else what it did not give back.
+// Given back: the input, output and local modes of a new terminal (echo and
+// line editing on), the normal screen shown, the cursor visible and, when
+// the program had taken the screen, parked in the bottom-left corner of its
+// rows_at_end before it was left, and back at the top left, where it was,
+// after.
+std::string not_given_back(const RunResult& r, int rows_at_end);
+
+// The modes of a pseudo-terminal that nothing has touched yet.
+const termios& fresh_tty_modes();
+// Input, output, local and control modes equal (the control characters and
+// speeds are nobody's business here).
+bool same_modes(const termios& a, const termios& b);
+std::string describe_modes(const termios& t);
 
 // The draws as the test library reads them from RAILSHOW_TEST_DRAWS.
 std::string format_draws(const std::vector<double>& draws);

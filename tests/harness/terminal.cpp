@@ -322,6 +322,20 @@ bool Terminal::cursor_visible() const
     return state_->cursor_visible;
 }
 
+TerminalEnd Terminal::end() const
+{
+    return {on_alt_screen(), alt_screen_entries(), cursor_leaving_alt_screen(), cursor_visible()};
+}
+
+TerminalEnd replay(const std::string& bytes, int rows, int cols)
+{
+    Terminal t(rows, cols);
+    // In pieces of the size a terminal reads at once.
+    for (std::size_t at = 0; at < bytes.size(); at += 4096)
+        t.feed(bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at));
+    return t.end();
+}
+
 // ---------------------------------------------------------------- Environment
 
 namespace {

@@ -61,6 +61,14 @@ private:
     Pos cursor_;
 };
 
+// How a terminal stands once a program is done with it.
+struct TerminalEnd {
+    bool alt_screen = false;  // still showing the alternate screen
+    int alt_entries = 0;      // how often the alternate screen was entered
+    std::optional<Pos> cursor_leaving_alt;  // where the cursor was when it last left it
+    bool cursor_visible = true;
+};
+
 // A terminal of rows x cols. The grid follows the emulator's damage reports
 // cell by cell: a pass frame changes a few hundred cells, not the whole screen.
 class Terminal {
@@ -87,11 +95,16 @@ public:
     // where it parked it.
     std::optional<Pos> cursor_leaving_alt_screen() const;
     bool cursor_visible() const;
+    TerminalEnd end() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Bytes a program wrote elsewhere (a file, a pipe), played into a fresh
+// rows x cols terminal.
+TerminalEnd replay(const std::string& bytes, int rows, int cols);
 
 // The environment a program under test starts with: ours, less whatever would
 // make the run depend on the machine or on an earlier run's settings, with

@@ -1,30 +1,61 @@
-/* Preloaded into railshow by the whole-run tests: makes a run deterministic
- * (fixed time and random draws, no sleeping) and lock-steps it with the
- * harness, one message per frame. Without RAILSHOW_TEST_FD it only removes
- * the sleeps, which is what a benchmark wants, or with RAILSHOW_TEST_SLEEP
- * keeps them, which is what a recording of a fixed run at its real pace wants.
+/* Preloaded into railshow by the whole-run tests and the benchmark: makes a
+ * run deterministic (fixed time and random draws, no sleeping) and, with
+ * RAILSHOW_TEST_FD, lock-steps it with the harness, one message per frame.
+ * Without it the pauses are only removed, which is what a benchmark wants, or
+ * with RAILSHOW_TEST_SLEEP kept, which is what a recording of a fixed run at
+ * its real pace wants.
  *
  *   RAILSHOW_TEST_TIME        what time() returns (decimal)
  *   RAILSHOW_TEST_DRAWS       drand48's results in turn, comma-separated; 0.0 after
  *   RAILSHOW_TEST_FD          the control socket to the harness
  *   RAILSHOW_TEST_FAIL_ALLOC  malloc requests of at least this many bytes fail
  *   RAILSHOW_TEST_SLEEP       without RAILSHOW_TEST_FD: usleep really sleeps
+ *   RAILSHOW_TEST_UNCOUNTED   (any value) fd 1 is not the harness's terminal:
+ *                             its writes count in the totals only, not in the
+ *                             bytes each message says are on their way
+ *   RAILSHOW_TEST_RAISE       signal numbers, comma-separated, that the
+ *                             program sends itself just before and just after
+ *                             newterm, long before its first frame
+ *   RAILSHOW_TEST_HEAP        write the heap in use, in bytes, to this file at
+ *                             every endwin (the last is the teardown's, when
+ *                             everything the show needs is allocated)
+ *   RAILSHOW_TEST_LOG         the frame log for the benchmark: this file gets,
+ *                             written in large blocks with raw system calls so
+ *                             that neither its writes nor its timing enter the
+ *                             figures, the lines
+ *       "F bytes writes newlines polls cpu"  per frame (it ends at its pause)
+ *       "T ..."          the same for what came after the last pause
+ *       "S sec nsec"     the CLOCK_MONOTONIC time of the first pause
+ *       "O 1" or "O 0"   whether the terminal then added a carriage return
+ *                        to each newline
+ *       "C first last"   the process's CPU time in nanoseconds at the first
+ *                        pause and at exit: precise, where getrusage counts
+ *                        in clock ticks
+ *       "M kib"          the program's peak resident memory (getrusage would
+ *                        count the benchmark's own, from before the exec)
+ *   RAILSHOW_TEST_FRAME_CPU   with the log: each F line's cpu is the CPU time
+ *                             at its pause (a system call per frame, so only
+ *                             when asked), else 0
  */
 #define _GNU_SOURCE
 #include "next_symbol.h"
-#include "polling_calls.h"
 #include "testlib_protocol.h"
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -35,6 +66,7 @@ static int control_fd = -1;
 /* Read in the constructor: malloc runs before the environment is set up. */
 static size_t fail_threshold; /* 0: never fail */
 static int real_sleep;
+static int uncounted;
 
 static uint64_t frames;
 static uint64_t drand48_calls;
@@ -117,10 +149,14 @@ __attribute__((constructor)) static void testlib_start(void)
         fail_threshold = (size_t)strtoull(fail, NULL, 10);
     const char *pace = getenv("RAILSHOW_TEST_SLEEP");
     real_sleep = pace && *pace;
+    uncounted = getenv("RAILSHOW_TEST_UNCOUNTED") != NULL;
 }
+
+static void log_finish(void);
 
 __attribute__((destructor)) static void testlib_finish(void)
 {
+    log_finish();
     if (control_fd < 0)
         return;
     struct railshow_test_msg msg;
@@ -175,10 +211,13 @@ double drand48(void)
 
 /* ---- the frame pause: the lock-step with the harness ---- */
 
+static void log_frame(void);
+
 int usleep(useconds_t us)
 {
     ++frames;
     if (control_fd < 0) {
+        log_frame();
         memset(&since_message, 0, sizeof since_message);
         if (real_sleep) {
             static int (*real)(useconds_t);
@@ -216,9 +255,11 @@ ssize_t write(int fd, const void *buf, size_t count)
         uint64_t newlines = 0;
         for (long i = 0; i < n; ++i)
             newlines += p[i] == '\n';
-        since_message.out_bytes += (uint64_t)n;
-        since_message.out_newlines += newlines;
-        since_message.out_writes += 1;
+        if (!uncounted) {
+            since_message.out_bytes += (uint64_t)n;
+            since_message.out_newlines += newlines;
+            since_message.out_writes += 1;
+        }
         totals.out_bytes += (uint64_t)n;
         totals.out_writes += 1;
     }
@@ -229,6 +270,181 @@ static void count_poll(void)
 {
     since_message.polls += 1;
     totals.polls += 1;
+}
+
+/* The calls curses may make to look for typed keys. */
+
+int poll(struct pollfd *fds, nfds_t nfds, int timeout)
+{
+    static int (*next)(struct pollfd *, nfds_t, int);
+    RESOLVE_NEXT(next, "poll");
+    count_poll();
+    return next(fds, nfds, timeout);
+}
+
+int ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const sigset_t *mask)
+{
+    static int (*next)(struct pollfd *, nfds_t, const struct timespec *, const sigset_t *);
+    RESOLVE_NEXT(next, "ppoll");
+    count_poll();
+    return next(fds, nfds, timeout, mask);
+}
+
+int select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout)
+{
+    static int (*next)(int, fd_set *, fd_set *, fd_set *, struct timeval *);
+    RESOLVE_NEXT(next, "select");
+    count_poll();
+    return next(nfds, readfds, writefds, exceptfds, timeout);
+}
+
+/* ---- the frame log ---- */
+
+static int log_fd = -2; /* -2: not opened yet, -1: not logging */
+static char log_block[1 << 16];
+static size_t log_used;
+static long long first_cpu_ns;
+
+static long long cpu_ns(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+static void write_all(int fd, const char *p, size_t n)
+{
+    while (n > 0) {
+        long w = syscall(SYS_write, fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        p += w;
+        n -= (size_t)w;
+    }
+}
+
+static int logging(void)
+{
+    if (log_fd == -2) {
+        const char *path = getenv("RAILSHOW_TEST_LOG");
+        log_fd = path && *path ? (int)syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                               : -1;
+    }
+    return log_fd >= 0;
+}
+
+static void log_line(const char *text, int n)
+{
+    if (n <= 0)
+        return;
+    if (log_used + (size_t)n > sizeof log_block) {
+        write_all(log_fd, log_block, log_used);
+        log_used = 0;
+    }
+    memcpy(log_block + log_used, text, (size_t)n);
+    log_used += (size_t)n;
+}
+
+static void log_counts(char kind, long long cpu)
+{
+    char line[100];
+    log_line(line, snprintf(line, sizeof line, "%c %llu %llu %llu %llu %lld\n", kind,
+                            (unsigned long long)since_message.out_bytes, (unsigned long long)since_message.out_writes,
+                            (unsigned long long)since_message.out_newlines, (unsigned long long)since_message.polls, cpu));
+}
+
+static void log_frame(void)
+{
+    if (!logging())
+        return;
+    if (frames == 1) {
+        first_cpu_ns = cpu_ns();
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        struct termios tio;
+        const int onlcr = tcgetattr(1, &tio) == 0 && (tio.c_oflag & OPOST) && (tio.c_oflag & ONLCR);
+        char line[64];
+        log_line(line, snprintf(line, sizeof line, "S %lld %ld\nO %d\n", (long long)now.tv_sec, now.tv_nsec, onlcr));
+    }
+    static int per_frame = -1;
+    if (per_frame < 0)
+        per_frame = getenv("RAILSHOW_TEST_FRAME_CPU") != NULL;
+    log_counts('F', per_frame ? cpu_ns() : 0);
+}
+
+static long peak_rss_kib(void)
+{
+    char text[4096];
+    const int fd = (int)syscall(SYS_openat, AT_FDCWD, "/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const long n = syscall(SYS_read, fd, text, sizeof text - 1);
+    syscall(SYS_close, fd);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    const char *hwm = strstr(text, "VmHWM:");
+    return hwm ? strtol(hwm + 6, NULL, 10) : 0;
+}
+
+static void log_finish(void)
+{
+    if (control_fd >= 0 || !logging())
+        return;
+    log_counts('T', 0);
+    if (frames > 0) {
+        char line[64];
+        log_line(line, snprintf(line, sizeof line, "C %lld %lld\nM %ld\n", first_cpu_ns, cpu_ns(), peak_rss_kib()));
+    }
+    write_all(log_fd, log_block, log_used);
+    syscall(SYS_close, log_fd);
+}
+
+/* ---- signals raised around newterm, and the heap at endwin ---- */
+
+typedef struct screen SCREEN_T;
+
+static void raise_listed(void)
+{
+    const char *p = getenv("RAILSHOW_TEST_RAISE");
+    while (p && *p) {
+        char *end;
+        const long sig = strtol(p, &end, 10);
+        if (end == p)
+            break;
+        raise((int)sig);
+        p = *end == ',' ? end + 1 : end;
+    }
+}
+
+SCREEN_T *newterm(const char *type, FILE *out, FILE *in)
+{
+    static SCREEN_T *(*next)(const char *, FILE *, FILE *);
+    RESOLVE_NEXT(next, "newterm");
+    raise_listed();
+    SCREEN_T *screen = next(type, out, in);
+    raise_listed();
+    return screen;
+}
+
+int endwin(void)
+{
+    static int (*next)(void);
+    RESOLVE_NEXT(next, "endwin");
+    const char *path = getenv("RAILSHOW_TEST_HEAP");
+    if (path && *path) {
+        const struct mallinfo2 m = mallinfo2();
+        char line[64];
+        const int n = snprintf(line, sizeof line, "%zu\n", m.uordblks + m.hblkhd);
+        const int fd = (int)syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0 && n > 0) {
+            write_all(fd, line, (size_t)n);
+            syscall(SYS_close, fd);
+        }
+    }
+    return next();
 }
 
 /* ---- allocation failure on demand ----

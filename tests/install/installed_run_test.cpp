@@ -18,9 +18,8 @@ TEST(InstalledProgram, PlaysTheWholeShowWithAReturnTrain)
     const harness::RunResult run = harness::run_show(setup);
 
     ASSERT_TRUE(run.ok()) << run.summary();
-    EXPECT_TRUE(run.entered_alt_screen);
-    EXPECT_TRUE(run.left_alt_screen);
-    EXPECT_TRUE(run.tty_restored());
+    EXPECT_GT(run.end.alt_entries, 0);
+    EXPECT_EQ(harness::not_given_back(run, 24), "");
 
     EXPECT_EQ(run.frames, run_model::frames_of(with_return, 24, 80)) << run.summary();
 }

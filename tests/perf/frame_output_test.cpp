@@ -125,7 +125,7 @@ TEST(TypedKeys, LeaveEveryFrameAsItWas)
         }
     }
     EXPECT_EQ(r.polls, 0u);
-    EXPECT_TRUE(r.tty_restored());
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
 } // namespace

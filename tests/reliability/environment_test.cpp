@@ -27,16 +27,15 @@ struct BadTerminal {
 
 // A refusal: one line on standard error, status 1, not a byte of the show,
 // and the terminal's modes as they were.
-void expect_refused(const reliability::Recorded& r, const std::string& message)
+void expect_refused(const harness::RunResult& r, const std::string& message)
 {
-    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
-    ASSERT_TRUE(r.run.exited);
-    EXPECT_EQ(r.run.exit_code, 1);
-    EXPECT_EQ(r.run.stderr_text, message);
-    EXPECT_EQ(r.run.frames, 0u);
-    EXPECT_EQ(r.run.bytes, 0u) << "wrote to the terminal";
-    EXPECT_EQ(r.recorded_bytes, 0u);
-    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+    ASSERT_TRUE(r.completed) << r.summary().substr(0, 2000);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.stderr_text, message);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_EQ(r.bytes, 0u) << "wrote to standard output";
+    EXPECT_TRUE(harness::same_modes(r.tty, harness::fresh_tty_modes())) << harness::describe_modes(r.tty);
 }
 
 class BadTerminals : public testing::TestWithParam<BadTerminal> {};
@@ -46,7 +45,7 @@ TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
     const BadTerminal& c = GetParam();
     harness::RunSpec setup;
     setup.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
-    expect_refused(reliability::run_recorded(setup), c.message);
+    expect_refused(harness::run_show(setup), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +90,7 @@ TEST_P(ImpossibleSizes, AreRefusedWithOneLineAndTheTerminalUntouched)
         setup.program = reliability::launch_path();
         setup.args = {std::string("--address-space=") + c.address_space, "--", harness::railshow_binary()};
     }
-    expect_refused(reliability::run_recorded(setup), c.message);
+    expect_refused(harness::run_show(setup), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,10 +135,10 @@ TEST(GoodTerminals, AreAccepted)
         harness::RunSpec setup;
         setup.term = term;
         setup.args = {"-lF"};
-        const auto r = reliability::run_recorded(setup);
-        ASSERT_TRUE(r.run.ok()) << term << ": " << r.run.summary().substr(0, 2000);
-        EXPECT_EQ(r.run.frames, run_model::frames_of(Plan::from_letters("lF"), 24, 80)) << term;
-        reliability::expect_terminal_given_back(r, 24);
+        const auto r = harness::run_show(setup);
+        ASSERT_TRUE(r.ok()) << term << ": " << r.summary().substr(0, 2000);
+        EXPECT_EQ(r.frames, run_model::frames_of(Plan::from_letters("lF"), 24, 80)) << term;
+        EXPECT_EQ(harness::not_given_back(r, 24), "");
     }
 }
 
@@ -176,7 +175,7 @@ harness::RunSpec redirected(const Plan& s, const std::string& stdout_option, boo
     if (stderr_on_terminal)
         options.push_back("--stderr=terminal");
     harness::RunSpec setup = launched(s, options);
-    setup.env.emplace_back("RAILSHOW_RECORD_UNCOUNTED", "1");
+    setup.env.emplace_back("RAILSHOW_TEST_UNCOUNTED", "1");
     return setup;
 }
 
@@ -194,25 +193,25 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     const Output& c = GetParam();
     const Plan s = Plan::from_letters("al");
     const auto file = scratch(c.name);
-    const auto r = reliability::run_recorded(
+    const auto r = harness::run_show(
         redirected(s, std::string(c.to_pipe ? "--stdout=pipe:" : "--stdout=file:") + file.string(), c.stderr_on_terminal));
     const std::string written = read_file(file);
     std::filesystem::remove(file);
 
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.frames, run_model::frames_of(s, c.rows, c.cols));
-    EXPECT_GE(written.size(), r.recorded_bytes) << "the file holds all the program wrote";
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.frames, run_model::frames_of(s, c.rows, c.cols));
+    EXPECT_GE(written.size(), r.bytes) << "the file holds all the program wrote";
     // The file is a recording of the show: played on a terminal of the size
     // it was drawn for, it ends with the normal screen given back.
-    const auto played = reliability::replay(written, c.rows, c.cols);
+    const auto played = harness::replay(written, c.rows, c.cols);
     EXPECT_GT(played.alt_entries, 0);
     EXPECT_FALSE(played.alt_screen);
     EXPECT_EQ(played.cursor_leaving_alt, (harness::Pos{c.rows - 1, 0}));
     // Curses changed the modes of the terminal on standard error, if any,
     // and set them back.
-    EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes())) << reliability::describe_modes(r.run.tty);
+    EXPECT_TRUE(harness::same_modes(r.tty, harness::fresh_tty_modes())) << harness::describe_modes(r.tty);
     if (!c.stderr_on_terminal) {
-        EXPECT_EQ(r.run.stderr_text, "");
+        EXPECT_EQ(r.stderr_text, "");
     }
 }
 
@@ -229,15 +228,15 @@ INSTANTIATE_TEST_SUITE_P(Streams, RedirectedOutput,
 TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
 {
     for (const bool on_terminal : {false, true}) {
-        const auto r = reliability::run_recorded(redirected(Plan{}, "--stdout=pipe-closed-after:2000", on_terminal));
-        EXPECT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
-        EXPECT_EQ(r.run.term_signal, SIGPIPE);
+        const auto r = harness::run_show(redirected(Plan{}, "--stdout=pipe-closed-after:2000", on_terminal));
+        EXPECT_FALSE(r.exited) << r.summary().substr(0, 2000);
+        EXPECT_EQ(r.term_signal, SIGPIPE);
         // At most the pipe's 64 KiB after the reader's 2000 bytes: a few
         // hundred frames, where the whole show has some 1700.
-        EXPECT_LT(r.run.frames, 1000u);
-        EXPECT_EQ(harness::sanitizer_report(r.run.stderr_text), "");
-        EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes()))
-            << on_terminal << ": " << reliability::describe_modes(r.run.tty);
+        EXPECT_LT(r.frames, 1000u);
+        EXPECT_EQ(harness::sanitizer_report(r.stderr_text), "");
+        EXPECT_TRUE(harness::same_modes(r.tty, harness::fresh_tty_modes()))
+            << on_terminal << ": " << harness::describe_modes(r.tty);
     }
 }
 
@@ -264,17 +263,17 @@ TEST_P(RefusedOutput, StopsTheShowWithOneLineAndStatusOne)
         harness::RunSpec setup = redirected(Plan{}, c.stdout_option, on_terminal);
         if (c.ignored != 0)
             setup.args.insert(setup.args.begin(), "--ignore=" + std::to_string(c.ignored));
-        const auto r = reliability::run_recorded(setup);
-        ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
-        ASSERT_TRUE(r.run.exited) << r.run.summary().substr(0, 2000);
-        EXPECT_EQ(r.run.exit_code, 1);
-        EXPECT_EQ(r.run.frames, 0u) << "played on into failing writes";
+        const auto r = harness::run_show(setup);
+        ASSERT_TRUE(r.completed) << r.summary().substr(0, 2000);
+        ASSERT_TRUE(r.exited) << r.summary().substr(0, 2000);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.frames, 0u) << "played on into failing writes";
         if (on_terminal) {
-            EXPECT_EQ(r.run.final_screen.line(0).substr(0, message.size() - 1), message.substr(0, message.size() - 1));
-            EXPECT_TRUE(reliability::same_modes(r.run.tty, reliability::fresh_tty_modes()))
-                << reliability::describe_modes(r.run.tty);
+            EXPECT_EQ(r.final_screen.line(0).substr(0, message.size() - 1), message.substr(0, message.size() - 1));
+            EXPECT_TRUE(harness::same_modes(r.tty, harness::fresh_tty_modes()))
+                << harness::describe_modes(r.tty);
         } else {
-            EXPECT_EQ(r.run.stderr_text, message);
+            EXPECT_EQ(r.stderr_text, message);
         }
     }
 }
@@ -299,14 +298,14 @@ TEST_P(OtherInput, ChangesNothing)
     const Plan s = Plan::from_letters("a", 10, true);
     harness::ScreenLog plain, other;
     const harness::RunSpec direct = run_model::setup_for(s, 20, 70);
-    const auto a = reliability::run_recorded(direct, plain.recorder());
-    ASSERT_TRUE(a.run.ok()) << a.run.summary().substr(0, 2000);
+    const auto a = harness::run_show(direct, plain.recorder());
+    ASSERT_TRUE(a.ok()) << a.summary().substr(0, 2000);
 
-    const auto b = reliability::run_recorded(launched(s, {GetParam().option}), other.recorder());
-    ASSERT_TRUE(b.run.ok()) << b.run.summary().substr(0, 2000);
-    EXPECT_EQ(b.run.frames, run_model::frames_of(s, 20, 70));
+    const auto b = harness::run_show(launched(s, {GetParam().option}), other.recorder());
+    ASSERT_TRUE(b.ok()) << b.summary().substr(0, 2000);
+    EXPECT_EQ(b.frames, run_model::frames_of(s, 20, 70));
     EXPECT_EQ(harness::first_difference(plain, other), "");
-    reliability::expect_terminal_given_back(b, 20);
+    EXPECT_EQ(harness::not_given_back(b, 20), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, OtherInput,

@@ -17,7 +17,7 @@ using run_model::Plan;
 using namespace run_model::stages_24x80;
 
 struct Played {
-    reliability::Recorded recorded;
+    harness::RunResult result;
     harness::ScreenLog frames;
 };
 
@@ -29,7 +29,7 @@ Played play(const Plan& s, std::vector<Action> actions)
     // the show left unread would reach the shell's prompt.
     setup.keep_terminal = true;
     Played out;
-    out.recorded = reliability::run_recorded(setup, out.frames.recorder());
+    out.result = harness::run_show(setup, out.frames.recorder());
     return out;
 }
 
@@ -64,15 +64,15 @@ TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
     const Case& c = GetParam();
     const Plan s = Plan::from_letters(c.letters, 10, true);
     const Played quiet = play(s, {});
-    ASSERT_TRUE(quiet.recorded.run.ok()) << quiet.recorded.run.summary().substr(0, 2000);
+    ASSERT_TRUE(quiet.result.ok()) << quiet.result.summary().substr(0, 2000);
     ASSERT_EQ(quiet.frames.size(), run_model::frames_of(s, 24, 80));
 
     const Played typed = play(s, c.keys);
-    ASSERT_TRUE(typed.recorded.run.ok()) << typed.recorded.run.summary().substr(0, 2000);
+    ASSERT_TRUE(typed.result.ok()) << typed.result.summary().substr(0, 2000);
     ASSERT_EQ(typed.frames.size(), quiet.frames.size());
     EXPECT_EQ(harness::first_difference(quiet.frames, typed.frames), "");
-    EXPECT_EQ(typed.recorded.run.unread_input, "") << "typed keys left for the shell";
-    reliability::expect_terminal_given_back(typed.recorded, 24);
+    EXPECT_EQ(typed.result.unread_input, "") << "typed keys left for the shell";
+    EXPECT_EQ(harness::not_given_back(typed.result, 24), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,9 +45,9 @@ int measure(const Measure& m)
     const auto heap_file = std::filesystem::temp_directory_path() / ("railshow-heap-" + std::to_string(::getpid()));
     const run_model::Plan s = run_model::Plan::from_letters(m.letters, m.cars, true);
     harness::RunSpec setup = run_model::setup_for(s, m.rows, m.cols);
-    setup.env.emplace_back("RAILSHOW_RECORD_HEAP", heap_file.string());
+    setup.env.emplace_back("RAILSHOW_TEST_HEAP", heap_file.string());
     setup.timeout = std::chrono::milliseconds(60000);
-    const auto r = reliability::run_recorded(setup);
+    const auto r = harness::run_show(setup);
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
     long heap = -1;
@@ -56,10 +56,10 @@ int measure(const Measure& m)
     const auto image = static_cast<long>(run_model::train_image_size(m.cols, m.cars));
     std::printf("%4dx%-5d %2d cars %-4s %6llu frames  max RSS %7ld KiB  heap at teardown %7ld KiB  image %6ld KiB  heap/image %5.2f%s\n",
                 m.rows, m.cols, m.cars, m.letters.empty() ? "-" : m.letters.c_str(),
-                static_cast<unsigned long long>(r.run.frames), children.ru_maxrss, heap / 1024, image / 1024,
-                static_cast<double>(heap) / static_cast<double>(image), r.run.ok() ? "" : "  (run failed)");
+                static_cast<unsigned long long>(r.frames), children.ru_maxrss, heap / 1024, image / 1024,
+                static_cast<double>(heap) / static_cast<double>(image), r.ok() ? "" : "  (run failed)");
     std::fflush(stdout);
-    return r.run.ok() ? 0 : 1;
+    return r.ok() ? 0 : 1;
 }
 
 } // namespace

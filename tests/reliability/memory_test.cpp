@@ -27,13 +27,13 @@ TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
     const Plan s = Plan::from_letters(c.letters, c.car_count);
     harness::RunSpec setup = run_model::setup_for(s, c.rows, c.cols);
     setup.fail_alloc = run_model::train_image_size(c.cols, c.car_count);
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_TRUE(r.run.completed) << r.run.summary().substr(0, 2000);
-    ASSERT_TRUE(r.run.exited);
-    EXPECT_NE(r.run.exit_code, 0);
-    EXPECT_EQ(r.run.frames, 0u);
-    EXPECT_EQ(r.run.stderr_text, "railshow: not enough memory to compose the train\n");
-    reliability::expect_terminal_given_back(r, c.rows);
+    const auto r = harness::run_show(setup);
+    ASSERT_TRUE(r.completed) << r.summary().substr(0, 2000);
+    ASSERT_TRUE(r.exited);
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_EQ(r.stderr_text, "railshow: not enough memory to compose the train\n");
+    EXPECT_EQ(harness::not_given_back(r, c.rows), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RefusedImage,

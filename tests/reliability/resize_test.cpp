@@ -58,15 +58,15 @@ std::uint64_t frames_with_resizes(const Plan& s, int rows, int cols, const std::
 
 void expect_clean_resized_run(const harness::RunSpec& setup, const Plan& s)
 {
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.frames, frames_with_resizes(s, setup.rows, setup.cols, setup.actions));
+    const auto r = harness::run_show(setup);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(r.frames, frames_with_resizes(s, setup.rows, setup.cols, setup.actions));
     // The terminal's size at the end: that of the last resize made during
     // the run, which the frames from two after it on are drawn with.
-    const run_model::Size end = size_for_frame({setup.rows, setup.cols}, setup.actions, r.run.frames + 1);
-    EXPECT_EQ(r.run.final_screen.height(), end.rows);
-    reliability::expect_terminal_given_back(r, end.rows);
+    const run_model::Size end = size_for_frame({setup.rows, setup.cols}, setup.actions, r.frames + 1);
+    EXPECT_EQ(r.final_screen.height(), end.rows);
+    EXPECT_EQ(harness::not_given_back(r, end.rows), "");
 }
 
 harness::RunSpec setup_for(const Plan& s, int rows, int cols, std::vector<Action> actions)
@@ -158,7 +158,7 @@ TEST(ResizeTiming, TheNewSizeCountsFromTheSecondFrameAfterIt)
     const std::uint64_t at = FIRST_PASS + 10;
     harness::RunSpec setup = setup_for(s, 24, 80, {Action::resize_to(at, 40, 80)});
     std::vector<std::string> lamp_rows;
-    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
+    const auto r = harness::run_show(setup, [&](const harness::Frame& f) {
         if (f.index == at + 1 || f.index == at + 2) {
             // Row and contents of the lamps' row at crossing_col + 1 .. + 4.
             std::string found;
@@ -170,7 +170,7 @@ TEST(ResizeTiming, TheNewSizeCountsFromTheSecondFrameAfterIt)
             lamp_rows.push_back(found);
         }
     });
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
     // crossing_top + 4: 24 / 2 - 5 + 4 = 11, then 40 / 2 - 5 + 4 = 19.
     ASSERT_EQ(lamp_rows.size(), 2u);
     EXPECT_EQ(lamp_rows[0], "11 ");
@@ -198,11 +198,11 @@ TEST_P(ResizeLeftovers, NothingOfTheOldSizeStays)
     const std::uint64_t at = CLOSING + 30;
     harness::RunSpec setup = setup_for(Plan::from_letters(""), 24, 80, {Action::resize_to(at, c.rows, c.cols)});
     harness::Screen first_at_new_size;
-    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
+    const auto r = harness::run_show(setup, [&](const harness::Frame& f) {
         if (f.index == at + 2)
             first_at_new_size = f.screen;
     });
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
     // The crossing's column keeps the width of the start.
     const run_model::CrossingBox box = run_model::crossing_box(Plan{}, c.rows, 80);
     EXPECT_EQ(first_at_new_size.drawn_outside([&](int row, int col) { return box.holds(row, col); }), "")
@@ -229,14 +229,14 @@ TEST(ResizeFlight, EndsOnlyOnceItsSmokeIsSpent)
     harness::RunSpec setup = setup_for(s, 60, 80, {Action::resize_to(177, 24, 80)});
     harness::Screen last;
     bool puffs_after_leaving = false;
-    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
+    const auto r = harness::run_show(setup, [&](const harness::Frame& f) {
         last = f.screen;
         puffs_after_leaving |= f.index >= 180 && !f.screen.blank();
     });
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
     EXPECT_TRUE(puffs_after_leaving) << "no puff showed once the train had gone: the case is not made";
     EXPECT_TRUE(last.blank()) << "the flight ended with smoke on the screen:\n" << last.text();
-    EXPECT_EQ(r.run.frames, frames_with_resizes(s, setup.rows, setup.cols, setup.actions));
+    EXPECT_EQ(r.frames, frames_with_resizes(s, setup.rows, setup.cols, setup.actions));
 }
 
 } // namespace

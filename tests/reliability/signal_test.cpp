@@ -57,12 +57,12 @@ TEST_P(IgnoredSignals, ChangeNothing)
     harness::RunSpec setup = run_model::setup_for(s);
     setup.actions = c.actions;
     if (*c.raised_at_start)
-        setup.env.emplace_back("RAILSHOW_RECORD_RAISE", c.raised_at_start);
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 24, 80));
-    reliability::expect_terminal_given_back(r, 24);
+        setup.env.emplace_back("RAILSHOW_TEST_RAISE", c.raised_at_start);
+    const auto r = harness::run_show(setup);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(r.frames, run_model::frames_of(s, 24, 80));
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,12 +94,12 @@ TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
     setup.actions = {Action::type(3, "\x03"), Action::type(FIRST_PASS + 50, "\x1a"),
                     Action::type(FIRST_PASS + 51, "\x03\x1a\x03"), Action::type(RETURN_PASS + 20, "\x1a"),
                     Action::type(OPENING + 100, "\x03")};
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 24, 80));
-    termios expected = reliability::fresh_tty_modes();
+    const auto r = harness::run_show(setup);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.frames, run_model::frames_of(s, 24, 80));
+    termios expected = harness::fresh_tty_modes();
     expected.c_lflag |= NOFLSH;
-    EXPECT_TRUE(reliability::same_modes(r.run.tty, expected)) << reliability::describe_modes(r.run.tty);
+    EXPECT_TRUE(harness::same_modes(r.tty, expected)) << harness::describe_modes(r.tty);
     EXPECT_FALSE(r.end.alt_screen);
 }
 
@@ -154,13 +154,14 @@ TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
     setup.actions = {Action::send_signal_unreleased(c.frame, c.sig)};
     setup.timeout = std::chrono::milliseconds(3000);
-    const auto r = reliability::run_recorded(setup);
-    // Killed, the program sends no exit message; the recording holds all it wrote.
-    ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.term_signal, c.sig);
-    EXPECT_EQ(r.run.frames, c.frame + 1);
-    EXPECT_EQ(r.run.stderr_text, "");
-    reliability::expect_terminal_given_back(r, 24);
+    const auto r = harness::run_show(setup);
+    // Ended by the signal, the program sends no exit message; its terminal has
+    // all it wrote all the same.
+    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.term_signal, c.sig);
+    EXPECT_EQ(r.frames, c.frame + 1);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
 // Sent before the screen is set up, a signal that ends the show ends it at
@@ -168,13 +169,13 @@ TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
 TEST_F(Signals, AnEndingSignalBeforeTheFirstFrameEndsTheShowThere)
 {
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
-    setup.env.emplace_back("RAILSHOW_RECORD_RAISE", "15");
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.term_signal, SIGTERM);
-    EXPECT_EQ(r.run.frames, 0u);
-    EXPECT_EQ(r.run.stderr_text, "");
-    reliability::expect_terminal_given_back(r, 24);
+    setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
+    const auto r = harness::run_show(setup);
+    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.term_signal, SIGTERM);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, EndingSignals,

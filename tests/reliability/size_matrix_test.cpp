@@ -92,17 +92,17 @@ TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
     // Only the first and the last frame are kept: a copy of every frame of a
     // 300 x 1000 screen would cost more than the run.
     harness::Screen first, last;
-    const auto r = reliability::run_recorded(setup, [&](const harness::Frame& f) {
+    const auto r = harness::run_show(setup, [&](const harness::Frame& f) {
         if (f.index == 0)
             first = f.screen;
         if (f.index + 1 == frames)
             last = f.screen;
     });
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.delays, std::vector<std::int64_t>{1234});
-    ASSERT_EQ(r.run.frames, frames);
-    reliability::expect_terminal_given_back(r, c.rows);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(r.delays, std::vector<std::int64_t>{1234});
+    ASSERT_EQ(r.frames, frames);
+    EXPECT_EQ(harness::not_given_back(r, c.rows), "");
 
     const run_model::CrossingBox x = run_model::crossing_box(c.show, c.rows, c.cols);
     if (c.show.flight) {

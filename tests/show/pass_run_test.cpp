@@ -29,17 +29,6 @@ char locomotive_cell(int p, int i, int j)
     return run_model::long_train_row(10, p, i, false)[static_cast<std::size_t>(j)];
 }
 
-// What every run must leave behind.
-void expect_terminal_restored(const RunResult& r, int lines)
-{
-    EXPECT_TRUE(r.tty_restored()) << "echo or canonical input left off";
-    EXPECT_TRUE(!r.entered_alt_screen || r.left_alt_screen) << "left on the alternate screen";
-    if (r.frames > 0) {
-        EXPECT_EQ(r.cursor_leaving_alt_screen, (Pos{lines - 1, 0})) << "cursor not parked at the bottom left";
-        EXPECT_EQ(r.cursor_at_end, (Pos{0, 0})) << "the cursor moved after the show's screen was left";
-    }
-}
-
 // A clean whole run of setup, seeded from its clock after three draws, that
 // is the expected run: its pause after every frame and its length.
 void expect_clean_run(const RunResult& r, const RunSpec& setup, const run_model::Plan& expected)
@@ -49,7 +38,7 @@ void expect_clean_run(const RunResult& r, const RunSpec& setup, const run_model:
     EXPECT_EQ(r.drand48_calls, 3u);
     ASSERT_TRUE(r.seeded);
     EXPECT_EQ(r.seed[0], static_cast<unsigned short>(setup.time & 0xFFFF));
-    expect_terminal_restored(r, setup.rows);
+    EXPECT_EQ(harness::not_given_back(r, setup.rows), "");
     ASSERT_EQ(r.frames, run_model::frames_of(expected, setup.rows, setup.cols));
 }
 
