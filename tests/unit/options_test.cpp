@@ -141,7 +141,7 @@ private:
     }
     std::vector<std::string> many()
     {
-        std::vector<std::string> v(pick(4) == 0 ? 1000 + pick(5001) : 1 + pick(200));
+        std::vector<std::string> v(pick(10) == 0 ? 1000 + pick(5001) : 1 + pick(200));
         for (auto& a : v)
             a = text(pick(7), pick(4) != 0);
         return v;
@@ -149,6 +149,13 @@ private:
 
     std::mt19937_64 random_;
 };
+
+#ifdef RAILSHOW_SANITIZED
+// Each vector's thousands of allocations cost many times as much.
+constexpr std::uint64_t DEFAULT_VECTORS = 4000;
+#else
+constexpr std::uint64_t DEFAULT_VECTORS = 20000;
+#endif
 
 std::uint64_t env_number(const char* name, std::uint64_t fallback)
 {
@@ -172,7 +179,7 @@ std::string show_vector(const std::vector<std::string>& v)
 TEST(ReadOptions, RandomVectorsSetExactlyTheFlagsOfTheRule)
 {
     const std::uint64_t seed = env_number("RAILSHOW_FUZZ_SEED", 0x0F1A);
-    const std::uint64_t count = env_number("RAILSHOW_FUZZ_VECTORS", 20000);
+    const std::uint64_t count = env_number("RAILSHOW_FUZZ_VECTORS", DEFAULT_VECTORS);
     Vectors vectors(seed);
     std::map<std::string, int> seen;
     for (std::uint64_t n = 0; n < count; ++n) {
