@@ -50,13 +50,13 @@ TEST(RefusedImageAfterAnEndingSignal, EndsByTheSignal)
 {
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10));
     setup.fail_alloc = run_model::train_image_size(80, 10);
-    setup.env.emplace_back("RAILSHOW_RECORD_RAISE", "15");
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_FALSE(r.run.exited) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.term_signal, SIGTERM);
-    EXPECT_EQ(r.run.frames, 0u);
-    EXPECT_EQ(r.run.stderr_text, "");
-    reliability::expect_terminal_given_back(r, 24);
+    setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
+    const auto r = harness::run_show(setup);
+    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.term_signal, SIGTERM);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
 } // namespace
