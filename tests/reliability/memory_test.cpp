@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
 using run_model::Plan;
@@ -42,21 +40,5 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RefusedImage,
                                          Case{"Flight", 13, 40, "F", 20},
                                          Case{"Largest", 300, 1000, "", 29}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A signal that ends the show, come while curses set the screen up, ends the
-// program by that signal even when the show cannot start, and it goes the
-// same way out: the terminal is given back first.
-TEST(RefusedImageAfterAnEndingSignal, EndsByTheSignal)
-{
-    harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10));
-    setup.fail_alloc = run_model::train_image_size(80, 10);
-    setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
-    const auto r = harness::run_show(setup);
-    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
-    EXPECT_EQ(r.term_signal, SIGTERM);
-    EXPECT_EQ(r.frames, 0u);
-    EXPECT_EQ(r.stderr_text, "");
-    EXPECT_EQ(harness::not_given_back(r, 24), "");
-}
 
 } // namespace

@@ -165,17 +165,23 @@ TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
 }
 
 // Sent before the screen is set up, a signal that ends the show ends it at
-// its first frame, through the teardown all the same.
+// its first frame, through the teardown all the same; and so it does when the
+// show cannot start at all, its train's image refused.
 TEST_F(Signals, AnEndingSignalBeforeTheFirstFrameEndsTheShowThere)
 {
-    harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
-    setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
-    const auto r = harness::run_show(setup);
-    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
-    EXPECT_EQ(r.term_signal, SIGTERM);
-    EXPECT_EQ(r.frames, 0u);
-    EXPECT_EQ(r.stderr_text, "");
-    EXPECT_EQ(harness::not_given_back(r, 24), "");
+    for (const bool image_refused : {false, true}) {
+        SCOPED_TRACE(image_refused ? "the train's image refused" : "the show as usual");
+        harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
+        if (image_refused)
+            setup.fail_alloc = run_model::train_image_size(80, 10);
+        setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
+        const auto r = harness::run_show(setup);
+        ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
+        EXPECT_EQ(r.term_signal, SIGTERM);
+        EXPECT_EQ(r.frames, 0u);
+        EXPECT_EQ(r.stderr_text, "");
+        EXPECT_EQ(harness::not_given_back(r, 24), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, EndingSignals,
