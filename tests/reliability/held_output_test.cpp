@@ -212,7 +212,7 @@ TEST(HeldOutput, AResizeWhileHeldIsNoFailure)
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(run.error_text(), "");
-    const auto end = reliability::replay(run.output(), 30, 100);
+    const auto end = harness::replay(run.output(), 30, 100);
     EXPECT_FALSE(end.alt_screen);
     EXPECT_EQ(end.cursor_leaving_alt, (harness::Pos{29, 0})) << "the show did not reach its end at the new size";
 }
@@ -249,8 +249,8 @@ TEST_P(StalledTerminal, AnEndingSignalEndsTheShowWithinASecond)
     ASSERT_TRUE(status) << "still running 5 s after the signal";
     EXPECT_LT(took, 1000ms);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().sig) << "wait status " << *status;
-    EXPECT_TRUE(reliability::same_modes(run.modes(), reliability::fresh_tty_modes()))
-        << reliability::describe_modes(run.modes());
+    EXPECT_TRUE(harness::same_modes(run.modes(), harness::fresh_tty_modes()))
+        << harness::describe_modes(run.modes());
     EXPECT_EQ(run.error_text(), "");
 }
 

@@ -123,12 +123,12 @@ TEST_P(IgnoredByTheCallerSignals, StayIgnored)
     setup.args.insert(setup.args.begin(), launch.begin(), launch.end());
     setup.actions = {Action::send_signal(0, sig), Action::send_signal(FIRST_PASS + 300, sig),
                      Action::send_signal(RETURN_PASS + 30, sig), Action::send_signal(LAST, sig)};
-    setup.env.emplace_back("RAILSHOW_RECORD_RAISE", std::to_string(sig));
-    const auto r = reliability::run_recorded(setup);
-    ASSERT_TRUE(r.run.ok()) << r.run.summary().substr(0, 2000);
-    EXPECT_EQ(r.run.stderr_text, "");
-    EXPECT_EQ(r.run.frames, run_model::frames_of(s, 24, 80));
-    reliability::expect_terminal_given_back(r, 24);
+    setup.env.emplace_back("RAILSHOW_TEST_RAISE", std::to_string(sig));
+    const auto r = harness::run_show(setup);
+    ASSERT_TRUE(r.ok()) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(r.frames, run_model::frames_of(s, 24, 80));
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, IgnoredByTheCallerSignals,
