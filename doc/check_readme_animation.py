@@ -4,6 +4,7 @@
     check_readme_animation.py picture REPO CAPTURE
     check_readme_animation.py recording REPO BUILD WORKDIR
     check_readme_animation.py made REPO WORKDIR
+    check_readme_animation.py converted REPO WORKDIR
 
 picture:   doc/railshow.svg is well-formed SVG that animates, small enough
            for a repository page, and the first thing the README shows; and
@@ -11,17 +12,29 @@ picture:   doc/railshow.svg is well-formed SVG that animates, small enough
            harness sees it (railshow_capture), so that the converter's own
            terminal emulator has drawn what the show draws.
 recording: doc/railshow.cast holds exactly the output of the show as this
-           build draws it now (scripts/record-asciicast, without the pauses).
-made:      doc/railshow.svg is what scripts/make-animation makes from
-           doc/railshow.cast; skipped when the converter cannot be installed.
+           build draws it now (scripts/record-asciicast, without the pauses),
+           and recording it leaves the terminal it was started from alone.
+made:      doc/railshow.svg is what scripts/make-animation made from the
+           recording, the converter and the script as they are now, by the
+           digests it left in doc/railshow.svg.sha256; where one of them has
+           changed, the converter says whether the picture is still right.
+converted: doc/railshow.svg is what scripts/make-animation makes from
+           doc/railshow.cast, always by converting (the npm registry);
+           skipped when the converter cannot be installed.
 """
 
+import fcntl
+import hashlib
 import json
 import os
 import re
+import select
 import shutil
+import struct
 import subprocess
 import sys
+import termios
+import time
 import xml.etree.ElementTree as ET
 
 SKIPPED = 77
@@ -32,6 +45,11 @@ MAX_BYTES = 3_000_000
 # start: some 47 seconds at the recorded pace. A recording made without its
 # pauses would give a picture of a second or two.
 MIN_SECONDS = 40
+# What scripts/make-animation makes the picture from, with their digests
+# beside it when it made it.
+ANIMATION_INPUTS = ("doc/railshow.cast", "scripts/make-animation", "scripts/svg-term/package.json",
+                    "scripts/svg-term/package-lock.json", "doc/railshow.svg")
+DIGEST = "doc/railshow.svg.sha256"
 
 
 def fail(message):
@@ -145,10 +163,55 @@ def read_cast(path):
     return header, "".join(data for _, code, data in events if code == "o")
 
 
+def record_under_terminal(command, rows, cols, timeout):
+    """Runs command with a new pseudo-terminal of rows x cols as its controlling
+    terminal (standard input, output and error are not it: a test runner's
+    are pipes) and fails unless the terminal is left as it was: nothing
+    written to it, its modes and size unchanged."""
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+    modes = termios.tcgetattr(slave)
+
+    def take_terminal():
+        os.setsid()
+        fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, preexec_fn=take_terminal)
+    written = bytearray()
+    deadline = time.monotonic() + timeout
+    # Read all along, so that a recorder that writes to the terminal is seen
+    # rather than blocked on a full one.
+    while child.poll() is None:
+        if time.monotonic() > deadline:
+            child.kill()
+            child.wait()
+            fail(f"{command[0]} still running after {timeout} s")
+        if select.select([master], [], [], 0.1)[0]:
+            written += os.read(master, 65536)
+    while select.select([master], [], [], 0)[0]:
+        written += os.read(master, 65536)
+    problems = []
+    if written:
+        problems.append(f"{len(written)} bytes were written to it, starting {bytes(written[:60])!r}")
+    if termios.tcgetattr(slave) != modes:
+        problems.append("its modes were changed")
+    size = struct.unpack("HHHH", fcntl.ioctl(slave, termios.TIOCGWINSZ, b"\0" * 8))[:2]
+    if size != (rows, cols):
+        problems.append(f"its size became {size[0]} x {size[1]}")
+    os.close(master)
+    os.close(slave)
+    if problems:
+        fail(f"{command[0]} touched the {rows} x {cols} terminal it was started from: " + "; ".join(problems))
+    if child.returncode != 0:
+        fail(f"{command[0]} failed with status {child.returncode}")
+
+
 def check_recording(repo, build, workdir):
     fresh = os.path.join(workdir, "railshow-now.cast")
-    subprocess.run([os.path.join(repo, "scripts", "record-asciicast"), "--build", build, "--no-pace", fresh],
-                   check=True, stdin=subprocess.DEVNULL, timeout=120)
+    # A terminal of another size than the recording's, as a contributor's
+    # would be.
+    record_under_terminal([os.path.join(repo, "scripts", "record-asciicast"), "--build", build, "--no-pace", fresh],
+                          20, 50, timeout=120)
     committed = os.path.join(repo, "doc", "railshow.cast")
     head, output = read_cast(committed)
     head_now, output_now = read_cast(fresh)
@@ -161,27 +224,76 @@ def check_recording(repo, build, workdir):
              f"from a new recording's ({len(output_now)}) at character {at}:\n"
              f"  recorded {output[at:at + 60]!r}\n  now      {output_now[at:at + 60]!r}\n"
              "Record it again with scripts/record-asciicast, then run scripts/make-animation.")
-    print(f"the recording's {len(output)} characters of output are what the show draws now")
+    print(f"the recording's {len(output)} characters of output are what the show draws now, "
+          "and the 50 x 20 terminal it was made from is as it was")
 
 
-def check_made(repo, workdir):
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def changed_inputs(repo):
+    """The inputs of the picture that are not as doc/railshow.svg.sha256 says
+    they were when scripts/make-animation made it."""
+    digest = os.path.join(repo, DIGEST)
+    recorded = {}
+    with open(digest, encoding="utf-8") as f:
+        for line in f:
+            value, path = line.split(maxsplit=1)
+            recorded[path.strip()] = value
+    if sorted(recorded) != sorted(ANIMATION_INPUTS):
+        fail(f"{digest} lists {sorted(recorded)}, not the picture's inputs {sorted(ANIMATION_INPUTS)}")
+    return [path for path in ANIMATION_INPUTS if sha256(os.path.join(repo, path)) != recorded[path]]
+
+
+def convert(repo, workdir):
+    """What scripts/make-animation makes from doc/railshow.cast now, and None
+    with the reason when the converter cannot be had."""
     missing = [tool for tool in ("node", "npm") if not shutil.which(tool)]
     if missing:
-        print(f"skipped: {' and '.join(missing)} not installed, so svg-term-cli cannot be", file=sys.stderr)
-        sys.exit(SKIPPED)
+        return None, f"{' and '.join(missing)} not installed, so svg-term-cli cannot be"
     made = os.path.join(workdir, "railshow-now.svg")
     result = subprocess.run([os.path.join(repo, "scripts", "make-animation"),
                              os.path.join(repo, "doc", "railshow.cast"), made],
                             stdin=subprocess.DEVNULL, timeout=600)
     if result.returncode == 3:
-        print("skipped: svg-term-cli could not be installed", file=sys.stderr)
-        sys.exit(SKIPPED)
+        return None, "svg-term-cli could not be installed"
     if result.returncode != 0:
         fail(f"scripts/make-animation failed with status {result.returncode}")
-    committed = os.path.join(repo, "doc", "railshow.svg")
-    with open(committed, "rb") as a, open(made, "rb") as b:
-        if a.read() != b.read():
-            fail(f"{committed} is not what scripts/make-animation makes from doc/railshow.cast; run it again")
+    with open(made, "rb") as f:
+        return f.read(), None
+
+
+def check_made(repo, workdir):
+    """The picture is what the converter makes from the recording: known from
+    the digest while no input has changed, and otherwise by converting."""
+    changed = changed_inputs(repo)
+    if not changed:
+        print(f"doc/railshow.svg was made by scripts/make-animation from the recording, the converter "
+              f"and the script as they are ({DIGEST})")
+        return
+    remake = ("run scripts/make-animation, which remakes the picture and its digest "
+              "(it needs nodejs, npm and the npm registry)")
+    made, reason = convert(repo, workdir)
+    if made is None:
+        fail(f"{', '.join(changed)} changed since the picture was made, and {reason}: {remake}")
+    with open(os.path.join(repo, "doc", "railshow.svg"), "rb") as f:
+        same = f.read() == made
+    if same:
+        fail(f"{', '.join(changed)} changed since the picture was made; the converter still makes the same "
+             f"picture, but {DIGEST} is out of date: {remake}")
+    fail(f"doc/railshow.svg is not what scripts/make-animation makes now ({', '.join(changed)} changed): {remake}")
+
+
+def check_converted(repo, workdir):
+    made, reason = convert(repo, workdir)
+    if made is None:
+        print(f"skipped: {reason}", file=sys.stderr)
+        sys.exit(SKIPPED)
+    with open(os.path.join(repo, "doc", "railshow.svg"), "rb") as f:
+        if f.read() != made:
+            fail("doc/railshow.svg is not what scripts/make-animation makes from doc/railshow.cast; run it again")
     print("doc/railshow.svg is what scripts/make-animation makes from doc/railshow.cast")
 
 
@@ -193,6 +305,8 @@ def main(argv):
         check_recording(repo, *rest)
     elif mode == "made":
         check_made(repo, *rest)
+    elif mode == "converted":
+        check_converted(repo, *rest)
     else:
         fail(f"unknown check {mode!r}")
 

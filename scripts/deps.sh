@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/play, scripts/test and scripts/package: makes sure the
 # tools and libraries they need are there, installing Debian packages when this
 # machine lets us, and otherwise naming exactly what is missing.
