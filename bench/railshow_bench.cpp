@@ -2,10 +2,11 @@
 // costs: bytes and writes per frame, cells changed on an emulated screen,
 // CPU per frame, peak memory and the time to the first frame.
 //
-// The show runs at full speed: the test library removes its pauses, fixes
-// its random draws and logs each frame's output to a file. The terminal is drained as the show goes; nothing waits for a
-// frame to be looked at. Afterwards the captured bytes are cut at the frame
-// boundaries and replayed into libvterm, frame by frame.
+// The show runs at full speed, a free run of the harness: the test library
+// removes its pauses, fixes its random draws and logs each frame's output to
+// a file, and the terminal is drained as the show goes; nothing waits for a
+// frame to be looked at. Afterwards the harness cuts the bytes at the frame
+// boundaries and feeds them to its terminal, frame by frame.
 //
 //   railshow_bench [--program PATH] [--preload PATHS] [--sizes 80x24,...]
 //                  [--shows long,short,flight,passengers] [--cars 20,...]
@@ -13,32 +14,25 @@
 //                  [--callgrind] [--title TEXT]
 //
 // --preload is put in front of the test library (for the plain-curses
-// comparison); --steady also times each frame of the long
-// train's first pass; --callgrind runs each show once under valgrind and
+// comparison); --steady also times each frame of the long train's first
+// pass; --callgrind runs each show once under valgrind and
 // reports instructions per frame and per call of the main routines instead.
 
-#include "pseudo_terminal.hpp"
 #include "run_model.hpp"
 #include "show_run.hpp"
-#include "terminal.hpp"
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -71,8 +65,9 @@ struct Options {
 };
 
 struct FrameLog {
-    std::uint64_t bytes = 0, writes = 0, newlines = 0, polls = 0;
-    long long cpu_ns = 0;  // at the frame's pause, with --steady only
+    std::uint64_t bytes = 0, writes = 0, polls = 0;  // bytes as the terminal got them
+    std::uint64_t cells = 0;  // changed on the emulated screen
+    long long cpu_ns = 0;     // at the frame's pause, with --steady only
 };
 
 struct Cost {
@@ -141,12 +136,7 @@ struct Run {
     bool ok = false;
     std::string error;
     std::vector<FrameLog> frames;
-    FrameLog after;                 // the teardown, after the last pause
-    std::string output;             // everything the terminal received
-    double user_s = 0, sys_s = 0;
-    long max_rss_kib = 0;
-    double first_frame_ms = 0;
-    double cpu_ns = 0;               // from the first pause to exit, precise
+    harness::Figures figures;
     std::uint64_t instructions = 0;  // callgrind only
     std::map<std::string, Cost> routines;  // callgrind only: inclusive, by routine
 };
@@ -161,134 +151,46 @@ std::vector<std::string> split(const std::string& text, char sep)
     return out;
 }
 
-double now_seconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 std::string temp_path(const char* what)
 {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/railshow_bench_" + std::to_string(getpid()) + "_" + what;
 }
 
-// One complete show in a fresh pseudo-terminal.
+// One complete show in a fresh pseudo-terminal, run free, its frames cut
+// afterwards from the test library's log and fed to the harness's terminal.
 Run play(const Options& opt, const std::string& term, const NamedShow& show, int rows, int cols, int cars)
 {
     Run run;
     run_model::Plan asked = show.run;
     asked.car_count = cars;
-    const std::string log_path = temp_path("frames.log");
     const std::string callgrind_path = temp_path("callgrind.out");
 
-    std::vector<std::string> argv;
-    if (opt.callgrind)
-        argv = {"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + callgrind_path};
-    argv.push_back(opt.program);
-    if (!asked.argument().empty())
-        argv.push_back(asked.argument());
-
-    std::string preload = harness::testlib_path();
+    harness::RunSpec setup = run_model::setup_for(asked, rows, cols);
+    setup.term = term;
+    setup.free_run = true;
+    setup.frame_cpu = opt.steady;
+    setup.timeout = std::chrono::minutes(10);
+    setup.program = opt.program;
+    if (opt.callgrind) {
+        setup.args.insert(setup.args.begin(), {"--tool=callgrind", "--quiet", "--callgrind-out-file=" + callgrind_path,
+                                               opt.program});
+        setup.program = "valgrind";
+    }
     if (!opt.preload.empty())
-        preload = opt.preload + ":" + preload;
-    harness::Environment env(term, preload);
-    env.set("RAILSHOW_TEST_DRAWS", harness::format_draws(run_model::draws_for(asked)));
-    env.set("RAILSHOW_TEST_LOG", log_path);
-    if (opt.steady)
-        env.set("RAILSHOW_TEST_FRAME_CPU", "1");
+        setup.env.emplace_back("LD_PRELOAD", opt.preload + ":" + harness::testlib_path());
 
-    const double started = now_seconds(CLOCK_MONOTONIC);
-    const harness::Started program = harness::start_in_pty(argv, env.entries(), {rows, cols});
-    if (program.pid < 0) {
-        run.error = program.error;
+    const harness::RunResult r = harness::run_show(setup, [&](const harness::Frame& f) {
+        run.frames.push_back({f.delivered, f.writes, f.polls, f.changed_cells, f.cpu_ns});
+    });
+    if (!r.ok()) {
+        run.error = r.error.empty() ? "the show did not exit with status 0" : r.error;
         return run;
     }
-    const pid_t pid = program.pid;
-    const int master = program.master;
-
-    // Drain the terminal as fast as the show writes.
-    std::vector<char> buf(1 << 16);
-    for (;;) {
-        const ssize_t n = read(master, buf.data(), buf.size());
-        if (n > 0) {
-            run.output.append(buf.data(), static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        break;  // EIO: the show and everything it started have closed the terminal
-    }
-    close(master);
-
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    run.user_s = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
-    run.sys_s = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        run.error = "the show did not exit with status 0";
-        return run;
-    }
-
-    // The terminal turns each newline into two bytes while the show runs
-    // with ONLCR on; the frame log says whether it was.
-    int onlcr = 0;
-    std::ifstream log(log_path);
-    for (std::string line; std::getline(log, line);) {
-        std::istringstream in(line);
-        char kind = 0;
-        in >> kind;
-        if (kind == 'C') {
-            long long first_ns = 0, last_ns = 0;
-            in >> first_ns >> last_ns;
-            run.cpu_ns = static_cast<double>(last_ns - first_ns);
-            continue;
-        }
-        if (kind == 'M') {
-            in >> run.max_rss_kib;
-            continue;
-        }
-        if (kind == 'O') {
-            in >> onlcr;
-            continue;
-        }
-        if (kind == 'S') {
-            long long sec = 0, nsec = 0;
-            in >> sec >> nsec;
-            run.first_frame_ms = (static_cast<double>(sec) + static_cast<double>(nsec) * 1e-9 - started) * 1e3;
-            continue;
-        }
-        FrameLog f;
-        in >> f.bytes >> f.writes >> f.newlines >> f.polls >> f.cpu_ns;
-        if (kind == 'F')
-            run.frames.push_back(f);
-        else if (kind == 'T')
-            run.after = f;
-    }
-    std::remove(log_path.c_str());
-    if (onlcr) {
-        for (auto& f : run.frames)
-            f.bytes += f.newlines;
-        run.after.bytes += run.after.newlines;
-    }
-
+    run.figures = r.figures;
     if (opt.callgrind) {
         run.routines = read_callgrind(callgrind_path, run.instructions);
         std::remove(callgrind_path.c_str());
-    }
-
-    std::uint64_t expected = run.after.bytes;
-    for (const auto& f : run.frames)
-        expected += f.bytes;
-    // What the C library flushes at exit (the teardown's cursor move) comes
-    // after the last count; a few bytes at most.
-    if (run.output.size() < expected || run.output.size() - expected > 64) {
-        run.error = "the terminal delivered " + std::to_string(run.output.size()) + " bytes, the log counts " +
-                    std::to_string(expected);
-        return run;
     }
     run.ok = true;
     return run;
@@ -359,22 +261,18 @@ bool measure(const Options& opt, const std::string& term, const NamedShow& show,
             std::fprintf(stderr, "railshow_bench: %s %dx%d: %s\n", show.name.c_str(), cols, rows, run.error.c_str());
             return false;
         }
-        user_s += run.user_s;
-        sys_s += run.sys_s;
-        cpu.push_back(run.cpu_ns);
-        first.push_back(run.first_frame_ms);
+        user_s += run.figures.user_s;
+        sys_s += run.figures.sys_s;
+        cpu.push_back(static_cast<double>(run.figures.cpu_ns));
+        first.push_back(run.figures.first_frame_ms);
         if (opt.steady)
             steady.push_back(steady_frame_us(show, rows, cols, cars, run.frames));
-        row.rss_kib = std::max(row.rss_kib, run.max_rss_kib);
+        row.rss_kib = std::max(row.rss_kib, run.figures.max_rss_kib);
     }
 
-    harness::Terminal terminal(rows, cols);
     std::vector<std::uint64_t> bytes, cells;
-    std::size_t at = 0;
     for (const FrameLog& f : run.frames) {
-        terminal.feed(run.output.data() + at, f.bytes);
-        cells.push_back(terminal.take_changed_cells());
-        at += f.bytes;
+        cells.push_back(f.cells);
         bytes.push_back(f.bytes);
         row.writes += f.writes;
         if (&f == &run.frames.front())

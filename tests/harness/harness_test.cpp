@@ -104,6 +104,25 @@ TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
     EXPECT_TRUE(r.end.alt_screen);
 }
 
+// Run free, with nothing holding the frames, the program's output is cut at
+// the same frame boundaries afterwards: every frame whole, as in lock-step.
+TEST(Harness, CutsAFreeRunIntoTheSameFrames)
+{
+    std::vector<std::string> held, free;
+    for (const bool free_run : {false, true}) {
+        RunSpec setup = probe({"frames=7"});
+        setup.draws = {0.5};
+        setup.free_run = free_run;
+        auto& shown = free_run ? free : held;
+        const auto r = harness::run_show(setup, [&](const Frame& f) { shown.push_back(f.screen.text()); });
+        ASSERT_TRUE(r.ok()) << r.summary();
+        EXPECT_EQ(r.delays, std::vector<std::int64_t>{25000});
+        EXPECT_EQ(r.end.cursor_leaving_alt, (harness::Pos{23, 0}));
+    }
+    EXPECT_EQ(held.size(), 7u);
+    EXPECT_EQ(free, held);
+}
+
 TEST(Harness, KillsAProgramThatStopsMakingProgress)
 {
     RunSpec setup = probe({"frames=5", "hang=2"});

@@ -8,12 +8,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -226,8 +229,13 @@ public:
         if (!start())
             return std::move(result_);
         follow();
-        feed_the_rest();
-        reap();
+        if (setup_.free_run) {
+            reap();
+            cut_frames();
+        } else {
+            feed_the_rest();
+            reap();
+        }
         collect();
         return std::move(result_);
     }
@@ -243,6 +251,8 @@ private:
     void read_errors();
     void read_control();
     void feed_the_rest();
+    std::uint64_t feed(std::uint64_t delivered);
+    void cut_frames();
     void reap();
     void collect();
     void fail(std::string why);
@@ -266,18 +276,41 @@ private:
     bool pty_open_ = true, err_open_ = true, control_open_ = true;
     std::uint64_t expected_total_ = 0;  // bytes the pty should deliver, by the messages
     std::uint64_t fed_total_ = 0;
+    // A free run's frame log and when the program was started (CLOCK_MONOTONIC).
+    std::filesystem::path log_path_;
+    bool log_read_ = false;
+    double started_s_ = 0;
 };
+
+double monotonic_seconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::filesystem::path fresh_log_path()
+{
+    static unsigned serial = 0;
+    return std::filesystem::temp_directory_path() /
+           ("railshow-frames-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+}
 
 // The control socket and the error pipe, then the program on a new terminal.
 bool Session::start()
 {
-    int control[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0) {
-        result_.error = std::string("socketpair: ") + std::strerror(errno);
-        return false;
+    Fd control_theirs;
+    if (setup_.free_run) {
+        control_open_ = false;
+    } else {
+        int control[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0) {
+            result_.error = std::string("socketpair: ") + std::strerror(errno);
+            return false;
+        }
+        control_.reset(control[0]);
+        control_theirs.reset(control[1]);
     }
-    control_.reset(control[0]);
-    Fd control_theirs(control[1]);
     int err_pipe[2];
     if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
         result_.error = std::string("pipe: ") + std::strerror(errno);
@@ -287,7 +320,14 @@ bool Session::start()
     Fd err_theirs(err_pipe[1]);
 
     Environment env(setup_.term, testlib_path());
-    env.set("RAILSHOW_TEST_FD", std::to_string(control_theirs.get()));
+    if (setup_.free_run) {
+        log_path_ = fresh_log_path();
+        env.set("RAILSHOW_TEST_LOG", log_path_.string());
+        if (setup_.frame_cpu)
+            env.set("RAILSHOW_TEST_FRAME_CPU", "1");
+    } else {
+        env.set("RAILSHOW_TEST_FD", std::to_string(control_theirs.get()));
+    }
     env.set("RAILSHOW_TEST_TIME", std::to_string(setup_.time));
     env.set("RAILSHOW_TEST_DRAWS", format_draws(setup_.draws));
     if (setup_.fail_alloc)
@@ -302,6 +342,7 @@ bool Session::start()
     argv.insert(argv.end(), setup_.args.begin(), setup_.args.end());
 
     // Errors go to the pipe, away from the screen.
+    started_s_ = monotonic_seconds();
     const Started started = start_in_pty(
         argv, env.entries(), {setup_.rows, setup_.cols, err_theirs.get(), control_theirs.get(), setup_.keep_terminal});
     if (started.pid < 0) {
@@ -355,11 +396,8 @@ bool Session::on_frame_message()
     const std::uint64_t expected = delivered_bytes(master_.get(), msg_.out_bytes, msg_.out_newlines);
     if (inbox_.size() < expected && pty_open_)
         return true;
-    const std::size_t n = std::min<std::size_t>(inbox_.size(), expected);
-    terminal_->feed(inbox_.data(), n);
-    inbox_.consume(n);
-    fed_total_ += n;
-    expected_total_ += expected;
+    const std::uint64_t delivered = feed(expected);
+    const std::uint64_t changed = terminal_->take_changed_cells();
     const std::int64_t delay = msg_.usleep_us;
     if (std::find(result_.delays.begin(), result_.delays.end(), delay) == result_.delays.end())
         result_.delays.push_back(delay);
@@ -369,7 +407,8 @@ bool Session::on_frame_message()
         return false;
     }
     if (on_frame_)
-        on_frame_(Frame{index, delay, msg_.out_bytes, msg_.out_writes, msg_.polls, terminal_->screen()});
+        on_frame_(Frame{index, delay, msg_.out_bytes, msg_.out_writes, msg_.polls, delivered, changed, 0,
+                        terminal_->screen()});
     const bool release = act(index);
     msg_ready_ = false;
     msg_filled_ = 0;
@@ -501,13 +540,89 @@ void Session::feed_the_rest()
     }
 }
 
+// Feeds the terminal what the program wrote for one frame, as far as it has
+// arrived; returns what was fed.
+std::uint64_t Session::feed(std::uint64_t delivered)
+{
+    const std::size_t n = std::min<std::size_t>(inbox_.size(), delivered);
+    terminal_->feed(inbox_.data(), n);
+    inbox_.consume(n);
+    fed_total_ += n;
+    expected_total_ += delivered;
+    return n;
+}
+
+// A free run's frames, from its log: each frame's bytes fed in turn.
+void Session::cut_frames()
+{
+    std::ifstream log(log_path_);
+    bool onlcr = false;
+    for (std::string line; std::getline(log, line);) {
+        log_read_ = true;
+        std::istringstream in(line);
+        char kind = 0;
+        in >> kind;
+        if (kind == 'S') {
+            double sec = 0, nsec = 0;
+            in >> sec >> nsec;
+            result_.figures.first_frame_ms = (sec + nsec * 1e-9 - started_s_) * 1e3;
+        } else if (kind == 'O') {
+            in >> onlcr;
+        } else if (kind == 'C') {
+            long long first = 0, last = 0;
+            in >> first >> last;
+            result_.figures.cpu_ns = last - first;
+        } else if (kind == 'M') {
+            in >> result_.figures.max_rss_kib;
+        } else if (kind == 'F' || kind == 'T') {
+            std::uint64_t bytes = 0, writes = 0, newlines = 0, polls = 0;
+            std::int64_t delay = 0;
+            long long cpu = 0;
+            in >> bytes >> writes >> newlines >> polls >> delay >> cpu;
+            result_.bytes += bytes;
+            result_.writes += writes;
+            result_.polls += polls;
+            const std::uint64_t expected = bytes + (onlcr ? newlines : 0);
+            if (kind == 'T') {
+                result_.bytes_after_last_frame = bytes;
+                expected_total_ += expected;
+                continue;
+            }
+            const std::uint64_t delivered = feed(expected);
+            const std::uint64_t changed = terminal_->take_changed_cells();
+            if (std::find(result_.delays.begin(), result_.delays.end(), delay) == result_.delays.end())
+                result_.delays.push_back(delay);
+            const std::uint64_t index = result_.frames++;
+            if (on_frame_)
+                on_frame_(Frame{index, delay, bytes, writes, polls, delivered, changed, cpu, terminal_->screen()});
+        }
+    }
+    log.close();
+    std::filesystem::remove(log_path_);
+    // What the C library flushes at exit (the teardown's cursor move) comes
+    // after the last count: a few bytes at most.
+    if (fed_total_ + inbox_.size() > expected_total_ + 64)
+        result_.error = "the terminal delivered " + std::to_string(fed_total_ + inbox_.size()) +
+                        " bytes, the frame log counts " + std::to_string(expected_total_);
+    fed_total_ += inbox_.size();
+    terminal_->feed(inbox_.data(), inbox_.size());
+    inbox_.consume(inbox_.size());
+}
+
 void Session::reap()
 {
     if (!reaped_) {
         // Every descriptor of the child is closed; it is exiting or gone.
         const auto deadline = std::chrono::steady_clock::now() + setup_.timeout;
         for (;;) {
-            const pid_t w = ::waitpid(pid_, &status_, WNOHANG);
+            rusage usage{};
+            const pid_t w = ::wait4(pid_, &status_, WNOHANG, &usage);
+            if (w == pid_) {
+                result_.figures.user_s = static_cast<double>(usage.ru_utime.tv_sec) +
+                                         static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
+                result_.figures.sys_s = static_cast<double>(usage.ru_stime.tv_sec) +
+                                        static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
+            }
             if (w == pid_ || (w < 0 && errno != EINTR)) {
                 reaped_ = true;
                 break;
@@ -540,8 +655,9 @@ void Session::collect()
     result_.end = t.end();
 
     if (result_.error.empty()) {
-        if (!exit_seen_)
-            result_.error = "the program ended without the test library's exit message";
+        if (setup_.free_run ? !log_read_ : !exit_seen_)
+            result_.error = setup_.free_run ? "the program left no frame log"
+                                            : "the program ended without the test library's exit message";
         else if (fed_total_ < expected_total_)
             result_.error = "the terminal delivered " + std::to_string(fed_total_) + " bytes, the program wrote " +
                             std::to_string(expected_total_);

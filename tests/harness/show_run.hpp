@@ -68,6 +68,13 @@ struct RunSpec {
     // outlives it (RunResult::unread_input).
     bool keep_terminal = false;
     std::chrono::milliseconds timeout{10000};  // of no progress, before the run is killed
+    // No lock-step: the program runs flat out while its terminal is drained,
+    // and once it has ended its frames are cut from the test library's frame
+    // log and shown to the callback in turn; RunResult::figures holds what
+    // the log measured. For the benchmark: nothing waits on the program.
+    // Actions are not taken.
+    bool free_run = false;
+    bool frame_cpu = false;  // free_run: Frame::cpu_ns (a system call per frame)
 };
 
 struct Frame {
@@ -76,7 +83,18 @@ struct Frame {
     std::uint64_t bytes = 0;  // written to the terminal in this frame
     std::uint64_t writes = 0;
     std::uint64_t polls = 0;  // poll/ppoll/select calls in this frame
+    std::uint64_t delivered = 0;  // bytes the terminal got for it (the pty adds a CR to each newline)
+    std::uint64_t changed_cells = 0;  // cells whose character it changed
+    long long cpu_ns = 0;     // free_run with frame_cpu: the program's CPU time at its pause
     const Screen& screen;     // as shown after the frame
+};
+
+// What the frame log of a free run measured.
+struct Figures {
+    double first_frame_ms = 0;  // from the start to the first pause
+    long long cpu_ns = 0;       // the program's CPU time from the first pause to exit, precise
+    double user_s = 0, sys_s = 0;  // the whole run's, from getrusage (clock ticks)
+    long max_rss_kib = 0;       // the program's peak resident memory
 };
 
 struct RunResult {
@@ -104,6 +122,7 @@ struct RunResult {
     Pos cursor_at_end;
     termios tty{};  // the pty's modes after the run
     std::string unread_input;  // keep_terminal: input still waiting on the terminal after the run
+    Figures figures;  // free_run
 
     // A clean run: followed to the end, exit status 0, no sanitizer report.
     bool ok() const;

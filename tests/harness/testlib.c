@@ -23,7 +23,8 @@
  *                             written in large blocks with raw system calls so
  *                             that neither its writes nor its timing enter the
  *                             figures, the lines
- *       "F bytes writes newlines polls cpu"  per frame (it ends at its pause)
+ *       "F bytes writes newlines polls pause cpu"  per frame (it ends at its
+ *                        pause, whose usleep argument it gives)
  *       "T ..."          the same for what came after the last pause
  *       "S sec nsec"     the CLOCK_MONOTONIC time of the first pause
  *       "O 1" or "O 0"   whether the terminal then added a carriage return
@@ -211,13 +212,13 @@ double drand48(void)
 
 /* ---- the frame pause: the lock-step with the harness ---- */
 
-static void log_frame(void);
+static void log_frame(useconds_t pause);
 
 int usleep(useconds_t us)
 {
     ++frames;
     if (control_fd < 0) {
-        log_frame();
+        log_frame(us);
         memset(&since_message, 0, sizeof since_message);
         if (real_sleep) {
             static int (*real)(useconds_t);
@@ -347,15 +348,16 @@ static void log_line(const char *text, int n)
     log_used += (size_t)n;
 }
 
-static void log_counts(char kind, long long cpu)
+static void log_counts(char kind, useconds_t pause, long long cpu)
 {
-    char line[100];
-    log_line(line, snprintf(line, sizeof line, "%c %llu %llu %llu %llu %lld\n", kind,
+    char line[120];
+    log_line(line, snprintf(line, sizeof line, "%c %llu %llu %llu %llu %lu %lld\n", kind,
                             (unsigned long long)since_message.out_bytes, (unsigned long long)since_message.out_writes,
-                            (unsigned long long)since_message.out_newlines, (unsigned long long)since_message.polls, cpu));
+                            (unsigned long long)since_message.out_newlines, (unsigned long long)since_message.polls,
+                            (unsigned long)pause, cpu));
 }
 
-static void log_frame(void)
+static void log_frame(useconds_t pause)
 {
     if (!logging())
         return;
@@ -371,7 +373,7 @@ static void log_frame(void)
     static int per_frame = -1;
     if (per_frame < 0)
         per_frame = getenv("RAILSHOW_TEST_FRAME_CPU") != NULL;
-    log_counts('F', per_frame ? cpu_ns() : 0);
+    log_counts('F', pause, per_frame ? cpu_ns() : 0);
 }
 
 static long peak_rss_kib(void)
@@ -393,7 +395,7 @@ static void log_finish(void)
 {
     if (control_fd >= 0 || !logging())
         return;
-    log_counts('T', 0);
+    log_counts('T', 0, 0);
     if (frames > 0) {
         char line[64];
         log_line(line, snprintf(line, sizeof line, "C %lld %lld\nM %ld\n", first_cpu_ns, cpu_ns(), peak_rss_kib()));
