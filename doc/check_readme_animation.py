@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the README's moving picture and the recording it is made from.
 
-    check_readme_animation.py picture REPO CAPTURE
+    check_readme_animation.py picture REPO [EMULATOR...] CAPTURE
     check_readme_animation.py recording REPO BUILD WORKDIR
     check_readme_animation.py made REPO WORKDIR
     check_readme_animation.py converted REPO WORKDIR
@@ -92,13 +92,13 @@ def run_frames(capture, cast):
     with open(cast, encoding="utf-8") as f:
         head = json.loads(f.readline())
     draws = head["env"]["RAILSHOW_TEST_DRAWS"].split(",")
-    out = subprocess.run([capture, str(head["height"]), str(head["width"]), *draws, "all"],
+    out = subprocess.run([*capture, str(head["height"]), str(head["width"]), *draws, "all"],
                          check=True, capture_output=True, text=True).stdout
     return ["\n".join(row.rstrip() for row in frame.split("\n")[:head["height"]])
             for frame in re.split(r"^=== frame \d+\n", out, flags=re.M)[1:]]
 
 
-def check_picture(repo, capture):
+def check_picture(repo, *capture):
     path = os.path.join(repo, "doc", "railshow.svg")
     size = os.path.getsize(path)
     if size > MAX_BYTES:

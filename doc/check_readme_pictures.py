@@ -17,12 +17,13 @@ def trimmed(rows):
 
 
 def main():
-    capture, readme = sys.argv[1], sys.argv[2]
+    # The capture program, after the emulator that runs it in a cross build.
+    *capture, readme = sys.argv[1:]
     text = open(readme, encoding="utf-8").read()
     command = re.search(r"`build/default/doc/railshow_capture ([^`]*)`", text)
     if not command:
         sys.exit("the README names no capture command")
-    out = subprocess.run([capture] + command.group(1).split(), check=True,
+    out = subprocess.run(capture + command.group(1).split(), check=True,
                          capture_output=True, text=True).stdout
     frames = ["\n".join(trimmed(f.split("\n"))) for f in re.split(r"^=== frame \d+\n", out, flags=re.M)[1:]]
     pictures = [b for lang, b in re.findall(r"^```(\w*)\n(.*?)^```", text, flags=re.M | re.S) if lang == ""]

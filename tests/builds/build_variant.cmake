@@ -1,11 +1,15 @@
 # cmake -DSOURCE=... -DBINARY=... -DGENERATOR=... -DBUILD_TYPE=... -DC_COMPILER=... -DCXX_COMPILER=...
-#       -DWERROR=... "-DFLAGS=<-D...|-D...>" "-DTARGETS=<target|...>" -P build_variant.cmake
+#       -DWERROR=... [-DTOOLCHAIN=...] "-DFLAGS=<-D...|-D...>" "-DTARGETS=<target|...>" -P build_variant.cmake
 #
 # Configures SOURCE in BINARY with the packager's FLAGS (separated by "|"),
-# without the tests, and builds just TARGETS there.
+# without the tests, and builds just TARGETS there; in a cross build, with
+# its toolchain file.
 
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" targets "${TARGETS}")
+if(TOOLCHAIN)
+  list(APPEND flags -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)

@@ -1,5 +1,7 @@
 #include "pseudo_terminal.hpp"
 
+#include "emulator.hpp"
+
 #include <cerrno>
 #include <cstring>
 
@@ -30,6 +32,7 @@ Started start_in_pty(const std::vector<std::string>& argv, const std::vector<std
     Started out;
     // Everything the child needs is made before the fork.
     std::vector<std::string> argv_strings = argv, env_strings = env;
+    emulate(argv_strings, env_strings);
     const std::vector<char*> argv_pointers = pointers(argv_strings), env_pointers = pointers(env_strings);
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(options.rows);

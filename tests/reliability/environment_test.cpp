@@ -4,6 +4,7 @@
 // terminal on standard error (or the size the terminal type gives, when there
 // is none); standard input, which the show never reads, may be anything.
 
+#include "emulator.hpp"
 #include "reliability.hpp"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ TEST_P(ImpossibleSizes, AreRefusedWithOneLineAndTheTerminalUntouched)
     if (*c.address_space)
         GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
 #endif
+    if (harness::emulated && *c.address_space)
+        GTEST_SKIP() << "qemu-user does not hold the program to a memory limit (RLIMIT_AS)";
     harness::RunSpec setup;
     setup.env = {{"LINES", c.lines}, {"COLUMNS", c.columns}};
     if (*c.address_space) {

@@ -22,12 +22,15 @@
 //                              ignores the hangup (an ignored signal stays
 //                              ignored across exec)
 
+#include "emulator.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <csignal>
 
@@ -208,6 +211,17 @@ int main(int argc, char** argv)
     }
 
     ::close(terminal);
-    ::execv(argv[first], argv + first);
+    std::vector<std::string> command(argv + first, argv + argc), env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    harness::emulate(command, env);
+    std::vector<char*> command_pointers, env_pointers;
+    for (auto& s : command)
+        command_pointers.push_back(s.data());
+    for (auto& s : env)
+        env_pointers.push_back(s.data());
+    command_pointers.push_back(nullptr);
+    env_pointers.push_back(nullptr);
+    ::execvpe(command_pointers[0], command_pointers.data(), env_pointers.data());
     fail(std::string("exec ") + argv[first]);
 }

@@ -4,6 +4,7 @@
 // of the frame they come in: the teardown gives the terminal back, and then
 // the program ends by that very signal, as any program would.
 
+#include "emulator.hpp"
 #include "reliability.hpp"
 
 #include <gtest/gtest.h>
@@ -160,8 +161,11 @@ TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
     ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
     EXPECT_EQ(r.term_signal, c.sig);
     EXPECT_EQ(r.frames, c.frame + 1);
-    EXPECT_EQ(r.stderr_text, "");
     EXPECT_EQ(harness::not_given_back(r, 24), "");
+    if (harness::emulated && c.sig == SIGQUIT)
+        GTEST_SKIP() << "standard error is not checked: qemu-user writes \"uncaught target signal\" there "
+                        "itself when the program dies of a signal that dumps core";
+    EXPECT_EQ(r.stderr_text, "");
 }
 
 // Sent before the screen is set up, a signal that ends the show ends it at
