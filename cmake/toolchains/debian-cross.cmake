@@ -33,6 +33,10 @@ foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "${railshow_link_flags}")
 endforeach()
 
+# This machine's pkg-config, reading the sysroot's files: also where a
+# Debian package build names the architecture's own pkg-config, which the
+# sysroot does not need.
+set(PKG_CONFIG_EXECUTABLE pkg-config CACHE FILEPATH "pkg-config, reading the sysroot's files" FORCE)
 set(ENV{PKG_CONFIG_LIBDIR}
   "${railshow_sysroot}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:${railshow_sysroot}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${railshow_sysroot}")

@@ -6,6 +6,7 @@
 // the very bytes that this build's program sends, and it must refuse a full
 // device as this one does.
 
+#include "emulator.hpp"
 #include "pseudo_terminal.hpp"
 #include "run_model.hpp"
 #include "show_run.hpp"
@@ -141,7 +142,10 @@ TEST(Variant, StopsAtAFullDeviceWithOneLineAndStatusOne)
     const std::string variant = program("RAILSHOW_VARIANT");
     ASSERT_FALSE(variant.empty()) << "RAILSHOW_VARIANT names no program";
     // As a user types it: the real program, real pauses and all.
-    const Played r = play({"/bin/sh", "-c", "exec \"$0\" >/dev/full", variant}, harness::RunSpec{}, "");
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+    const std::vector<std::string> program = harness::emulated_command({variant});
+    command.insert(command.end(), program.begin(), program.end());
+    const Played r = play(command, harness::RunSpec{}, "");
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << "status " << r.status << ", " << r.stderr_text;
     EXPECT_EQ(r.stderr_text, "railshow: cannot write the show: No space left on device\n");

@@ -15,9 +15,14 @@ inline constexpr bool emulated = true;
 inline constexpr bool emulated = false;
 #endif
 
-// Puts the emulator in front of argv. The preload moves out of env into the
-// emulator's arguments: the emulator's own loader would read it otherwise,
-// and it is meant for the foreign program's.
+// The command that runs argv: with the emulator in front when argv[0] is a
+// program built for the tests' own architecture. A host program (a shell)
+// is left to run as it is.
+std::vector<std::string> emulated_command(std::vector<std::string> argv);
+
+// emulated_command, and the preload moves out of env into the emulator's
+// arguments: the emulator's own loader would read it otherwise, and it is
+// meant for the foreign program's.
 void emulate(std::vector<std::string>& argv, std::vector<std::string>& env);
 
 } // namespace harness
