@@ -651,7 +651,6 @@ void Session::collect()
         result_.unread_input = unread_input(slave_.get());
     const Terminal& t = *terminal_;
     result_.final_screen = t.screen();
-    result_.cursor_at_end = t.screen().cursor();
     result_.end = t.end();
 
     if (result_.error.empty()) {
@@ -712,27 +711,32 @@ std::string describe_modes(const termios& t)
     return buf;
 }
 
-std::string not_given_back(const RunResult& r, int rows_at_end)
+std::string not_given_back(const termios& modes, const TerminalEnd& end, int rows_at_end)
 {
     std::string out;
-    if (!same_modes(r.tty, fresh_tty_modes()))
-        out += "terminal modes not restored: " + describe_modes(r.tty) + ", a new terminal has " +
+    if (!same_modes(modes, fresh_tty_modes()))
+        out += "terminal modes not restored: " + describe_modes(modes) + ", a new terminal has " +
                describe_modes(fresh_tty_modes()) + "\n";
-    if (r.end.alt_screen)
+    if (end.alt_screen)
         out += "left on the alternate screen\n";
-    if (!r.end.cursor_visible)
+    if (!end.cursor_visible)
         out += "cursor left hidden\n";
-    if (r.end.alt_entries > 0) {
+    if (end.alt_entries > 0) {
         const Pos parked{rows_at_end - 1, 0};
-        if (r.end.cursor_leaving_alt != parked)
+        if (end.cursor_leaving_alt != parked)
             out += "cursor not parked at the bottom left\n";
         // Leaving the alternate screen puts the cursor back where the shell
         // had it, at the top left of a new terminal; nothing sent after that
         // may move it, or the prompt would not come back below the command.
-        if (r.cursor_at_end != Pos{0, 0})
+        if (end.cursor != Pos{0, 0})
             out += "the cursor moved after the show's screen was left\n";
     }
     return out;
+}
+
+std::string not_given_back(const RunResult& r, int rows_at_end)
+{
+    return not_given_back(r.tty, r.end, rows_at_end);
 }
 
 } // namespace harness

@@ -119,7 +119,6 @@ struct RunResult {
 
     Screen final_screen;
     TerminalEnd end;  // the alternate screen, and where the program parked the cursor
-    Pos cursor_at_end;
     termios tty{};  // the pty's modes after the run
     std::string unread_input;  // keep_terminal: input still waiting on the terminal after the run
     Figures figures;  // free_run
@@ -162,8 +161,10 @@ RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame = {});
 // line editing on), the normal screen shown, the cursor visible and, when
 // the program had taken the screen, parked in the bottom-left corner of its
 // rows_at_end before it was left, and back at the top left, where it was,
-// after.
+// after. The second form for a terminal whose end state was played from
+// what the program wrote elsewhere (replay) or read by the caller.
 std::string not_given_back(const RunResult& r, int rows_at_end);
+std::string not_given_back(const termios& modes, const TerminalEnd& end, int rows_at_end);
 
 // The modes of a pseudo-terminal that nothing has touched yet.
 const termios& fresh_tty_modes();

@@ -324,7 +324,7 @@ bool Terminal::cursor_visible() const
 
 TerminalEnd Terminal::end() const
 {
-    return {on_alt_screen(), alt_screen_entries(), cursor_leaving_alt_screen(), cursor_visible()};
+    return {on_alt_screen(), alt_screen_entries(), cursor_leaving_alt_screen(), cursor_visible(), screen().cursor()};
 }
 
 TerminalEnd replay(const std::string& bytes, int rows, int cols)

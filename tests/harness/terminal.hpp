@@ -67,6 +67,7 @@ struct TerminalEnd {
     int alt_entries = 0;      // how often the alternate screen was entered
     std::optional<Pos> cursor_leaving_alt;  // where the cursor was when it last left it
     bool cursor_visible = true;
+    Pos cursor;  // where it is at the end
 };
 
 // A terminal of rows x cols. The grid follows the emulator's damage reports

@@ -206,13 +206,11 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     EXPECT_GE(written.size(), r.bytes) << "the file holds all the program wrote";
     // The file is a recording of the show: played on a terminal of the size
     // it was drawn for, it ends with the normal screen given back.
-    const auto played = harness::replay(written, c.rows, c.cols);
-    EXPECT_GT(played.alt_entries, 0);
-    EXPECT_FALSE(played.alt_screen);
-    EXPECT_EQ(played.cursor_leaving_alt, (harness::Pos{c.rows - 1, 0}));
     // Curses changed the modes of the terminal on standard error, if any,
     // and set them back.
-    EXPECT_TRUE(harness::same_modes(r.tty, harness::fresh_tty_modes())) << harness::describe_modes(r.tty);
+    const auto played = harness::replay(written, c.rows, c.cols);
+    EXPECT_GT(played.alt_entries, 0);
+    EXPECT_EQ(harness::not_given_back(r.tty, played, c.rows), "");
     if (!c.stderr_on_terminal) {
         EXPECT_EQ(r.stderr_text, "");
     }

@@ -213,8 +213,8 @@ TEST(HeldOutput, AResizeWhileHeldIsNoFailure)
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(run.error_text(), "");
     const auto end = harness::replay(run.output(), 30, 100);
-    EXPECT_FALSE(end.alt_screen);
-    EXPECT_EQ(end.cursor_leaving_alt, (harness::Pos{29, 0})) << "the show did not reach its end at the new size";
+    EXPECT_GT(end.alt_entries, 0);
+    EXPECT_EQ(harness::not_given_back(run.modes(), end, 30), "") << "the show did not reach its end at the new size";
 }
 
 struct Stalled {
