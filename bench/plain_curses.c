@@ -2,9 +2,9 @@
  * for the very same frames: the set-up's typeahead(-1) and its trip through
  * endwin and back are passed over, every later endwin is the real one. */
 #define _GNU_SOURCE
-#include "next_symbol.h"
-
 #include <curses.h>
+#include <dlfcn.h>
+#include <string.h>
 
 int typeahead(int fd)
 {
@@ -18,6 +18,10 @@ int endwin(void)
     static int (*next)(void);
     if (calls++ == 0)
         return OK;
-    RESOLVE_NEXT(next, "endwin");
+    if (!next) {
+        /* ISO C has no cast from an object pointer to a function pointer. */
+        void *sym = dlsym(RTLD_NEXT, "endwin");
+        memcpy(&next, &sym, sizeof next);
+    }
     return next();
 }

@@ -39,7 +39,6 @@
  *                             when asked), else 0
  */
 #define _GNU_SOURCE
-#include "next_symbol.h"
 #include "testlib_protocol.h"
 
 #include <dlfcn.h>
@@ -59,6 +58,17 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+
+/* Finds the definition that a replaced function would have had, the next
+ * one after this library's own. ISO C has no cast from an object pointer to
+ * a function pointer. */
+#define RESOLVE_NEXT(fn, name)                    \
+    do {                                          \
+        if (!(fn)) {                              \
+            void *sym_ = dlsym(RTLD_NEXT, name);  \
+            memcpy(&(fn), &sym_, sizeof(fn));     \
+        }                                         \
+    } while (0)
 
 #define DEFAULT_TIME 1700000000LL
 #define MAX_DRAWS 16

@@ -2,8 +2,8 @@
  * take a preloaded library. The program is linked with --wrap=NAME for each
  * function they replace, so that every call to NAME reaches the stand-in,
  * which is compiled as __wrap_NAME; what a preloaded library finds as the
- * next definition is then __real_NAME, and the library's dlsym(RTLD_NEXT)
- * lookups are answered here instead. */
+ * next definition is then __real_NAME, and the library's lookups of the next
+ * definition are answered here instead. */
 #define _GNU_SOURCE
 #include <poll.h>
 #include <signal.h>
@@ -38,7 +38,7 @@ static const struct {
 /* The test library's dlsym, renamed to this when it is compiled for linking. */
 void *railshow_linked_next(void *restrict handle, const char *restrict name)
 {
-    (void)handle; /* always RTLD_NEXT */
+    (void)handle; /* always the next definition */
     for (size_t i = 0; i < sizeof NEXT / sizeof NEXT[0]; ++i) {
         if (strcmp(NEXT[i].name, name) == 0) {
             void *found;
