@@ -525,12 +525,18 @@ void Session::read_control()
 // held open, it may still be on its way.
 void Session::feed_the_rest()
 {
-    if (slave_.get() >= 0 && result_.error.empty()) {
-        const auto deadline = std::chrono::steady_clock::now() + setup_.timeout;
+    // On a loaded machine the pty has been seen to report its end before the
+    // program's last bytes could be read: a moment more for them.
+    const auto held = slave_.get() >= 0;
+    if (result_.error.empty() && (held || exit_seen_)) {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              (held ? setup_.timeout : std::chrono::milliseconds(1000));
         while (fed_total_ + inbox_.size() < expected_total_ && std::chrono::steady_clock::now() < deadline) {
             pollfd p{master_.get(), POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0)
-                inbox_.read_from(master_.get());
+            if (::poll(&p, 1, 10) > 0 && !inbox_.read_from(master_.get()) && !held) {
+                const timespec pause{0, 5000000};
+                ::nanosleep(&pause, nullptr);
+            }
         }
     }
     if (inbox_.size() > 0) {
