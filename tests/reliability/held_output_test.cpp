@@ -6,6 +6,7 @@
 // the pauses, but no lock-step holds the frames, so that the test can read
 // the terminal, or not, as it pleases.
 
+#include "emulator.hpp"
 #include "pseudo_terminal.hpp"
 #include "reliability.hpp"
 
@@ -251,6 +252,9 @@ TEST_P(StalledTerminal, AnEndingSignalEndsTheShowWithinASecond)
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().sig) << "wait status " << *status;
     EXPECT_TRUE(harness::same_modes(run.modes(), harness::fresh_tty_modes()))
         << harness::describe_modes(run.modes());
+    if (harness::emulated && GetParam().sig == SIGQUIT)
+        GTEST_SKIP() << "standard error is not checked: qemu-user writes \"uncaught target signal\" there "
+                        "itself when the program dies of a signal that dumps core";
     EXPECT_EQ(run.error_text(), "");
 }
 
