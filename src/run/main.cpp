@@ -192,7 +192,8 @@ void play_show(const TrainImage& image, int crossing_col)
 // write that would block, so where standard output does not wait by itself
 // the park waits for room first. After an ending signal nothing here may
 // wait on a terminal that has stopped reading: the park goes only where
-// there is room within a frame. endwin sets the terminal's modes back only
+// there is room within a frame, and its flush waits for more at most about
+// a frame, as the watch's writes do. endwin sets the terminal's modes back only
 // once the output queued for it has drained, which such a terminal never
 // lets happen: once output has stalled, that queue is thrown away first, and
 // endwin's own output is dropped by the watch.
@@ -203,8 +204,15 @@ int tear_down(const char* failure)
     const bool waits = flags >= 0 && (flags & O_NONBLOCK) == 0;
     if ((ending_signal == 0 && waits) || output_has_room()) {
         mvcur(0, COLS - 1, LINES - 1, 0);
-        if (std::fflush(stdout) != 0 && errno != EINTR && errno != EAGAIN && write_error == 0)
-            write_error = errno;
+        const bool bounded = ending_signal != 0;
+        if (bounded)
+            begin_bounded_write();
+        const bool flushed = std::fflush(stdout) == 0;
+        const int error = errno;
+        if (bounded)
+            end_bounded_write(flushed);
+        if (!flushed && error != EINTR && error != EAGAIN && write_error == 0)
+            write_error = error;
     }
     if (output_stalled())
         tcflush(STDOUT_FILENO, TCOFLUSH);

@@ -8,8 +8,9 @@
 // checks its flush.
 //
 // Once an ending signal is noted, a write may not wait on a terminal that has
-// stopped reading: what finds no room within a frame is dropped, and curses
-// is told it went out.
+// stopped reading: what finds no room within a frame, or is cut short after
+// a frame of waiting for more room, is dropped, and curses is told it went
+// out.
 //
 // The definition must stay in the program's dynamic symbol table, whatever
 // the visibility the program is built with, for the curses library to bind
@@ -43,15 +44,29 @@ ssize_t pass_on(int fd, const void* buf, size_t count)
     return syscall(SYS_write, fd, buf, count);
 }
 
+// An ending signal's write to standard output: dropped once output has
+// stalled, else made with the bound on its wait.
+ssize_t bounded_write(const void* buf, size_t count)
+{
+    if (!output_has_room())
+        return static_cast<ssize_t>(count);
+    begin_bounded_write();
+    const ssize_t n = pass_on(STDOUT_FILENO, buf, count);
+    const int error = errno;
+    if (end_bounded_write(n == static_cast<ssize_t>(count)))
+        return static_cast<ssize_t>(count);
+    errno = error;
+    return n;
+}
+
 } // namespace
 
 // The C library declares it with parameter names reserved to itself.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" __attribute__((visibility("default"))) ssize_t write(int fd, const void* buf, size_t count)
 {
-    if (fd == STDOUT_FILENO && ending_signal != 0 && !output_has_room())
-        return static_cast<ssize_t>(count);
-    const ssize_t n = pass_on(fd, buf, count);
+    const ssize_t n = fd == STDOUT_FILENO && ending_signal != 0 ? bounded_write(buf, count)
+                                                                : pass_on(fd, buf, count);
     if (n < 0 && fd == STDOUT_FILENO && errno != EINTR && errno != EAGAIN && write_error == 0)
         write_error = errno;
     return n;

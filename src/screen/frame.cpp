@@ -4,8 +4,11 @@
 
 #include <cerrno>
 
+#include <csignal>
+
 #include <curses.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 volatile std::sig_atomic_t ending_signal = 0;
@@ -17,6 +20,20 @@ namespace {
 constexpr int frame_ms = 50;
 
 bool stalled = false;
+
+volatile std::sig_atomic_t timer_rang = 0;
+
+void note_timer(int /*sig*/)
+{
+    timer_rang = 1;
+}
+
+void arm_timer(int ms)
+{
+    const timeval every{0, ms * 1000};
+    const itimerval timer{every, every};
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
 
 bool stopped()
 {
@@ -44,6 +61,35 @@ bool output_has_room()
 
 bool output_stalled()
 {
+    return stalled;
+}
+
+void begin_bounded_write()
+{
+    static bool installed = false;
+    if (!installed) {
+        // Without SA_RESTART, so that the write returns. Installed whatever
+        // the disposition it found: an alarm that is ignored or blocked would
+        // cut nothing short, and the show sets none of its own.
+        struct sigaction cut {};
+        cut.sa_handler = note_timer;
+        sigemptyset(&cut.sa_mask);
+        sigaction(SIGALRM, &cut, nullptr);
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
+        installed = true;
+    }
+    timer_rang = 0;
+    arm_timer(frame_ms);
+}
+
+bool end_bounded_write(bool whole)
+{
+    arm_timer(0);
+    if (!whole && timer_rang != 0)
+        stalled = true;
     return stalled;
 }
 

@@ -21,6 +21,17 @@ bool output_has_room();
 // reach it.
 bool output_stalled();
 
+// Room for some of a write is not room for all of it, and a blocking write
+// waits for the rest. So once an ending signal is noted, a write to standard
+// output goes between these two: a timer cuts a wait in it short after about
+// a frame, and again every frame until it is disarmed, so that a write that
+// has just begun when it first rings is still cut. The write then returns the
+// part written, or fails with EINTR. end_bounded_write is told whether the
+// write went out whole; if the timer cut it short, the output counts as
+// stalled. Returns output_stalled().
+void begin_bounded_write();
+bool end_bounded_write(bool whole);
+
 // Shows the frame drawn so far, then pauses for frame_delay. Returns -1 when
 // the show must stop with this frame (ending_signal or write_error is set;
 // such a signal cuts the pause short), 0 otherwise.

@@ -33,22 +33,29 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// The terminal's size and the draw for the number of cars.
+struct Shape {
+    int rows = 24;
+    int cols = 80;
+    double cars = 0.0;  // 10 cars
+};
+
 class FreeRun {
 public:
-    explicit FreeRun(const std::vector<std::string>& launch_options = {})
+    explicit FreeRun(const std::vector<std::string>& launch_options = {}, Shape shape = {})
     {
         int err[2];
         if (::pipe2(err, O_CLOEXEC) != 0)
             return;
         errors_ = err[0];
         harness::Environment env("xterm-256color", harness::testlib_path());
-        // 10 cars, no return pass.
-        env.set("RAILSHOW_TEST_DRAWS", harness::format_draws({0.0, 0.0, 0.0}));
+        // No return pass.
+        env.set("RAILSHOW_TEST_DRAWS", harness::format_draws({shape.cars, 0.0, 0.0}));
         std::vector<std::string> argv{reliability::launch_path()};
         argv.insert(argv.end(), launch_options.begin(), launch_options.end());
         argv.push_back("--");
         argv.push_back(harness::railshow_binary());
-        started_ = harness::start_in_pty(argv, env.entries(), {.rows = 24, .cols = 80, .error_fd = err[1]});
+        started_ = harness::start_in_pty(argv, env.entries(), {.rows = shape.rows, .cols = shape.cols, .error_fd = err[1]});
         ::close(err[1]);
     }
     FreeRun(const FreeRun&) = delete;
@@ -88,6 +95,19 @@ public:
                 return false;
             output_.append(buf, static_cast<std::size_t>(n));
         }
+    }
+
+    // Takes at most `bytes` of what is waiting, in one read, as a reader
+    // that is about to stop might.
+    void take(std::size_t bytes)
+    {
+        pollfd p{started_.master, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            return;
+        std::string buf(bytes, '\0');
+        const ssize_t n = ::read(started_.master, buf.data(), bytes);
+        if (n > 0)
+            output_.append(buf, 0, static_cast<std::size_t>(n));
     }
 
     // Reads until the program's side closes, or at most `limit`.
@@ -221,6 +241,9 @@ TEST(HeldOutput, AResizeWhileHeldIsNoFailure)
 struct Stalled {
     const char* name;
     int sig;
+    // What the reader takes after the signal before it stops for good: room
+    // for the next write to start but not to finish.
+    std::size_t taken_after;
 };
 
 class StalledTerminal : public testing::TestWithParam<Stalled> {
@@ -233,18 +256,29 @@ protected:
     }
 };
 
-// Nobody reads the terminal any more, and the program waits in a write. The
-// signal still ends it within a second, by that signal, with echo and line
-// editing given back. (The way out of the alternate screen cannot reach a
-// terminal that reads nothing.)
+// Nobody reads the terminal any more, and the program waits in a write; or
+// the reader takes a little more after the signal and then stops. The signal
+// still ends it within a second, by that signal, with echo and line editing
+// given back. (The way out of the alternate screen cannot reach a terminal
+// that reads nothing.)
 TEST_P(StalledTerminal, AnEndingSignalEndsTheShowWithinASecond)
 {
-    FreeRun run;
+    const std::size_t taken_after = GetParam().taken_after;
+    // For the reader that takes a little: a wide screen and the longest
+    // train, read until the train fills it, so that a frame's write (some
+    // 16 KB) is far more than what a little reading makes room for.
+    FreeRun run({}, taken_after == 0 ? Shape{} : Shape{40, 3200, 0.99});
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.read_for(50ms)) << "the show ended early";
+    while (taken_after != 0 && run.output().size() < 3000000)
+        ASSERT_TRUE(run.read_for(10ms)) << "the show ended early";
     ASSERT_TRUE(run.wait_until_blocked(10s)) << "the program did not wait for the terminal";
     const auto sent = Clock::now();
     ASSERT_EQ(::kill(run.pid(), GetParam().sig), 0);
+    for (std::size_t taken = 0; taken < taken_after; taken += 512) {
+        std::this_thread::sleep_for(5ms);
+        run.take(512);
+    }
     const auto status = run.wait(5s);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
     ASSERT_TRUE(status) << "still running 5 s after the signal";
@@ -259,8 +293,10 @@ TEST_P(StalledTerminal, AnEndingSignalEndsTheShowWithinASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
-                         testing::Values(Stalled{"Quit", SIGQUIT}, Stalled{"Hangup", SIGHUP},
-                                         Stalled{"Term", SIGTERM}),
+                         testing::Values(Stalled{"Quit", SIGQUIT, 0}, Stalled{"Hangup", SIGHUP, 0},
+                                         Stalled{"Term", SIGTERM, 0}, Stalled{"QuitThenALittleRead", SIGQUIT, 2048},
+                                         Stalled{"HangupThenALittleRead", SIGHUP, 2048},
+                                         Stalled{"TermThenALittleRead", SIGTERM, 2048}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
