@@ -30,7 +30,7 @@ void note_timer(int /*sig*/)
 
 void arm_timer(int ms)
 {
-    const timeval every{0, ms * 1000};
+    const timeval every{0, static_cast<suseconds_t>(ms) * 1000};
     const itimerval timer{every, every};
     setitimer(ITIMER_REAL, &timer, nullptr);
 }
