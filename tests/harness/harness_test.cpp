@@ -21,7 +21,7 @@ RunSpec probe(std::vector<std::string> args)
     return setup;
 }
 
-TEST(Harness, SeesEveryFrameWholeAndTheTerminalRestored)
+TEST(Harness, SeesFramesAndRestoredTty)
 {
     RunSpec setup = probe({"frames=7"});
     setup.draws = {0.5};
@@ -69,7 +69,7 @@ TEST(Harness, ActsBetweenFrames)
 
 // Two runs held frame by frame: the first frame that differs is drawn both
 // ways, and a run that goes on longer is told apart too.
-TEST(Harness, ShowsTheFirstFrameInWhichTwoRunsDiffer)
+TEST(Harness, ShowsTheFirstDifference)
 {
     auto screens = [](RunSpec setup) {
         harness::ScreenLog log;
@@ -91,7 +91,7 @@ TEST(Harness, ShowsTheFirstFrameInWhichTwoRunsDiffer)
     EXPECT_EQ(harness::first_difference(plain, plain), "");
 }
 
-TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
+TEST(Harness, ReportsAKillingSignal)
 {
     RunSpec setup = probe({"frames=5"});
     setup.actions = {Action::send_signal(1, SIGUSR1)};
@@ -106,7 +106,7 @@ TEST(Harness, ReportsAKillingSignalAndTheTerminalLeftBehind)
 
 // Run free, with nothing holding the frames, the program's output is cut at
 // the same frame boundaries afterwards: every frame whole, as in lock-step.
-TEST(Harness, CutsAFreeRunIntoTheSameFrames)
+TEST(Harness, CutsAFreeRunIntoFrames)
 {
     std::vector<std::string> held, free;
     for (const bool free_run : {false, true}) {
@@ -123,7 +123,7 @@ TEST(Harness, CutsAFreeRunIntoTheSameFrames)
     EXPECT_EQ(free, held);
 }
 
-TEST(Harness, KillsAProgramThatStopsMakingProgress)
+TEST(Harness, KillsAStalledProgram)
 {
     RunSpec setup = probe({"frames=5", "hang=2"});
     setup.timeout = std::chrono::milliseconds(1500);
@@ -134,7 +134,7 @@ TEST(Harness, KillsAProgramThatStopsMakingProgress)
     EXPECT_EQ(r.frames, 1u);
 }
 
-TEST(Harness, FailsLargeAllocationsOnDemand)
+TEST(Harness, FailsLargeAllocations)
 {
     struct Case {
         std::optional<std::size_t> fail_alloc;

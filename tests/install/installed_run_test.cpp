@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(InstalledProgram, PlaysTheWholeShowWithAReturnTrain)
+TEST(InstalledProgram, PlaysWithReturn)
 {
     const run_model::Plan with_return{.return_pass = true};  // 10 cars, no pause
     harness::RunSpec setup = run_model::setup_for(with_return, 24, 80);

@@ -70,7 +70,7 @@ struct Reference {
 
 class ReferenceRun : public testing::TestWithParam<Reference> {};
 
-TEST_P(ReferenceRun, SendsEachFrameInOneWriteWithoutPollingAndNoMoreBytes)
+TEST_P(ReferenceRun, Writes)
 {
     const Reference ref = GetParam();
     std::vector<FrameRecord> frames;
@@ -86,7 +86,7 @@ TEST_P(ReferenceRun, SendsEachFrameInOneWriteWithoutPollingAndNoMoreBytes)
     RecordProperty("bytes", std::to_string(r.bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, ReferenceRun,
+INSTANTIATE_TEST_SUITE_P(, ReferenceRun,
                          testing::Values(Reference{"xterm-256color", 1778052},
                                          Reference{"screen-256color", 1775540},
                                          Reference{"tmux-256color", 1775540},

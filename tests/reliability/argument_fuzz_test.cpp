@@ -56,7 +56,7 @@ const harness::ScreenLog& reference(const std::string& letters)
 
 const std::array<const char*, 8> ALL_LETTERS{"", "a", "l", "F", "al", "aF", "lF", "alF"};
 
-TEST(ArgumentFuzz, EveryLetterCombinationLooksDifferentOnTheScreen)
+TEST(ArgumentFuzz, CombinationsDiffer)
 {
     for (std::size_t i = 0; i < ALL_LETTERS.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
@@ -88,7 +88,7 @@ struct Extreme {
 
 class ExtremeVectors : public testing::TestWithParam<Extreme> {};
 
-TEST_P(ExtremeVectors, RunAsTheLettersTheRuleFindsInThem)
+TEST_P(ExtremeVectors, Run)
 {
     const Extreme& c = GetParam();
     const Plan expected = run_model::options_in(c.args);
@@ -99,18 +99,17 @@ TEST_P(ExtremeVectors, RunAsTheLettersTheRuleFindsInThem)
         << "not the run of \"" << expected.letters() << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Vectors, ExtremeVectors,
+INSTANTIATE_TEST_SUITE_P(, ExtremeVectors,
     testing::Values(
         Extreme{"None", {}},
-        Extreme{"OnlyEmptyArguments", {"", "", ""}},
-        Extreme{"LongestWithTheLetterLast", {longest('x', "lF")}},
+        Extreme{"OnlyEmptyArgs", {"", "", ""}},
+        Extreme{"LongestLetterLast", {longest('x', "lF")}},
         Extreme{"LongestOfLetters", {longest('a', "l"), longest('-', "F")}},
-        Extreme{"LongestWithoutHyphen", {std::string(LONGEST, 'l'), "-F"}},
+        Extreme{"LongestNoHyphen", {std::string(LONGEST, 'l'), "-F"}},
         // UTF-8 letters and stray high bytes are passed over, byte by byte.
         Extreme{"NotAscii", {"-\xc3\xa9\xc3\xa0l", "-\xff\xfe\x80" "F", "\xe2\x80\x94" "a"}},
-        Extreme{"ThousandsWithTheLetterLast", thousands(5000, "-x", "-lF")},
-        Extreme{"ThousandsOfHyphens", thousands(4000, "-", "-aF")}),
+        Extreme{"ManyLetterLast", thousands(5000, "-x", "-lF")},
+        Extreme{"ManyHyphens", thousands(4000, "-", "-aF")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -41,7 +41,7 @@ void expect_refused(const harness::RunResult& r, const std::string& message)
 
 class BadTerminals : public testing::TestWithParam<BadTerminal> {};
 
-TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
+TEST_P(BadTerminals, Refused)
 {
     const BadTerminal& c = GetParam();
     harness::RunSpec setup;
@@ -49,18 +49,17 @@ TEST_P(BadTerminals, AreRefusedWithOneLineAndTheTerminalUntouched)
     expect_refused(harness::run_show(setup), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, BadTerminals,
+INSTANTIATE_TEST_SUITE_P(, BadTerminals,
     testing::Values(
         BadTerminal{"Unset", std::nullopt, "railshow: TERM is not set, so the type of terminal is unknown\n"},
         BadTerminal{"Empty", "", "railshow: TERM is not set, so the type of terminal is unknown\n"},
         BadTerminal{"Unknown", "no-such-terminal", "railshow: unknown terminal type \"no-such-terminal\"\n"},
-        BadTerminal{"NoCursorAddressing", "dumb", "railshow: the terminal type \"dumb\" cannot move its cursor\n"},
+        BadTerminal{"NoCursorMotion", "dumb", "railshow: the terminal type \"dumb\" cannot move its cursor\n"},
         BadTerminal{"Hardcopy", "railshow-hardcopy",
                     "railshow: the terminal type \"railshow-hardcopy\" cannot move its cursor\n"},
         // The name comes from outside: the message must not carry control
         // characters to the terminal, nor any length.
-        BadTerminal{"ControlCharacters", "\x1b]0;owned\x07\x1b[2J",
+        BadTerminal{"ControlChars", "\x1b]0;owned\x07\x1b[2J",
                     "railshow: unknown terminal type \"?]0;owned??[2J\"\n"},
         BadTerminal{"VeryLong", std::string(5000, 'x'),
                     "railshow: unknown terminal type \"" + std::string(60, 'x') + "...\"\n"}),
@@ -73,12 +72,12 @@ struct Size {
     std::string message;
 };
 
-class ImpossibleSizes : public testing::TestWithParam<Size> {};
+class BadSizes : public testing::TestWithParam<Size> {};
 
 // LINES and COLUMNS beyond what curses keeps in its counts, or a screen it
 // cannot get the memory for: one line naming the size, status 1, and the
 // terminal untouched.
-TEST_P(ImpossibleSizes, AreRefusedWithOneLineAndTheTerminalUntouched)
+TEST_P(BadSizes, Refused)
 {
     const Size& c = GetParam();
 #ifdef RAILSHOW_SANITIZED
@@ -96,15 +95,14 @@ TEST_P(ImpossibleSizes, AreRefusedWithOneLineAndTheTerminalUntouched)
     expect_refused(harness::run_show(setup), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ImpossibleSizes,
+INSTANTIATE_TEST_SUITE_P(, BadSizes,
     testing::Values(
         Size{"TooManyLines", "32768", std::nullopt, "",
              "railshow: a screen of 32768 lines and 80 columns is more than curses can hold (32767 of each)\n"},
         Size{"TooManyColumns", std::nullopt, "100000", "",
              "railshow: a screen of 24 lines and 100000 columns is more than curses can hold (32767 of each)\n"},
         // Curses' three screens of this size take some 10 GiB.
-        Size{"NoMemoryForTheScreen", "30000", "30000", "1073741824",
+        Size{"NoMemoryForScreen", "30000", "30000", "1073741824",
              "railshow: not enough memory for a screen of 30000 lines and 30000 columns\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -189,9 +187,9 @@ struct Output {
     int rows, cols;  // the size curses finds: the terminal's, or the 24 x 80 of xterm's description
 };
 
-class RedirectedOutput : public testing::TestWithParam<Output> {};
+class Redirected : public testing::TestWithParam<Output> {};
 
-TEST_P(RedirectedOutput, GetsTheWholeShow)
+TEST_P(Redirected, WholeShow)
 {
     const Output& c = GetParam();
     const Plan s = Plan::from_letters("al");
@@ -216,17 +214,17 @@ TEST_P(RedirectedOutput, GetsTheWholeShow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, RedirectedOutput,
-                         testing::Values(Output{"FileWithTheTerminalOnStderr", false, true, 20, 70},
-                                         Output{"FileWithNoTerminal", false, false, 24, 80},
-                                         Output{"PipeWithTheTerminalOnStderr", true, true, 20, 70},
-                                         Output{"PipeWithNoTerminal", true, false, 24, 80}),
+INSTANTIATE_TEST_SUITE_P(, Redirected,
+                         testing::Values(Output{"FileStderrTty", false, true, 20, 70},
+                                         Output{"FileNoTty", false, false, 24, 80},
+                                         Output{"PipeStderrTty", true, true, 20, 70},
+                                         Output{"PipeNoTty", true, false, 24, 80}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A reader that stops early ends the show the way it ends any program that
 // writes on, by SIGPIPE, but only once the terminal on standard error, whose
 // modes curses changed, has them back; nothing for the sanitizer to report.
-TEST(RedirectedOutput, APipeClosedEarlyEndsTheShow)
+TEST(RedirectedPipe, EarlyCloseEndsShow)
 {
     for (const bool on_terminal : {false, true}) {
         const auto r = harness::run_show(redirected(Plan{}, "--stdout=pipe-closed-after:2000", on_terminal));
@@ -256,7 +254,7 @@ class RefusedOutput : public testing::TestWithParam<Refused> {};
 // A pipe whose reader is gone, with SIGPIPE ignored by whoever starts the
 // show, refuses each write without a signal: only the check of the writes
 // sees it.
-TEST_P(RefusedOutput, StopsTheShowWithOneLineAndStatusOne)
+TEST_P(RefusedOutput, Stops)
 {
     const Refused& c = GetParam();
     const std::string message = std::string("railshow: cannot write the show: ") + c.reason + "\n";
@@ -279,10 +277,10 @@ TEST_P(RefusedOutput, StopsTheShowWithOneLineAndStatusOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, RefusedOutput,
+INSTANTIATE_TEST_SUITE_P(, RefusedOutput,
                          testing::Values(Refused{"FullDevice", "--stdout=file:/dev/full", "No space left on device"},
                                          Refused{"Closed", "--stdout=closed", "Bad file descriptor"},
-                                         Refused{"PipeWithItsReaderGone", "--stdout=pipe-closed", "Broken pipe", SIGPIPE}),
+                                         Refused{"PipeReaderGone", "--stdout=pipe-closed", "Broken pipe", SIGPIPE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Input {
@@ -294,7 +292,7 @@ class OtherInput : public testing::TestWithParam<Input> {};
 
 // Every frame is the frame of the same run with the terminal on standard
 // input: what is there to read, or whether there is anything, changes nothing.
-TEST_P(OtherInput, ChangesNothing)
+TEST_P(OtherInput, Ignored)
 {
     const Plan s = Plan::from_letters("a", 10, true);
     harness::ScreenLog plain, other;
@@ -309,9 +307,9 @@ TEST_P(OtherInput, ChangesNothing)
     EXPECT_EQ(harness::not_given_back(b, 20), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, OtherInput,
+INSTANTIATE_TEST_SUITE_P(, OtherInput,
                          testing::Values(Input{"Closed", "--stdin=closed"}, Input{"DevNull", "--stdin=null"},
-                                         Input{"PipeWithTextWaiting", "--stdin=pipe:hello\nq\n\x1b[A"}),
+                                         Input{"PipeWithText", "--stdin=pipe:hello\nq\n\x1b[A"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -191,7 +191,7 @@ const std::string& whole_show()
     return bytes;
 }
 
-TEST(NonBlockingOutput, ARetriedWriteIsNoFailure)
+TEST(NonBlockingOutput, RetryIsNoFailure)
 {
     ASSERT_NE(whole_show(), "");
     FreeRun run({"--nonblocking"});
@@ -215,7 +215,7 @@ TEST(NonBlockingOutput, ARetriedWriteIsNoFailure)
 // Ctrl-S holds the output, so the program waits in a write; a resize sends
 // it SIGWINCH there, which cuts the write short. Ctrl-Q lets the rest go,
 // and the show plays to its end at the new size.
-TEST(HeldOutput, AResizeWhileHeldIsNoFailure)
+TEST(HeldOutput, ResizeIsNoFailure)
 {
     FreeRun run;
     ASSERT_TRUE(run.started());
@@ -261,7 +261,7 @@ protected:
 // still ends it within a second, by that signal, with echo and line editing
 // given back. (The way out of the alternate screen cannot reach a terminal
 // that reads nothing.)
-TEST_P(StalledTerminal, AnEndingSignalEndsTheShowWithinASecond)
+TEST_P(StalledTerminal, Ends)
 {
     const std::size_t taken_after = GetParam().taken_after;
     // For the reader that takes a little: a wide screen and the longest
@@ -292,11 +292,11 @@ TEST_P(StalledTerminal, AnEndingSignalEndsTheShowWithinASecond)
     EXPECT_EQ(run.error_text(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
+INSTANTIATE_TEST_SUITE_P(, StalledTerminal,
                          testing::Values(Stalled{"Quit", SIGQUIT, 0}, Stalled{"Hangup", SIGHUP, 0},
-                                         Stalled{"Term", SIGTERM, 0}, Stalled{"QuitThenALittleRead", SIGQUIT, 2048},
-                                         Stalled{"HangupThenALittleRead", SIGHUP, 2048},
-                                         Stalled{"TermThenALittleRead", SIGTERM, 2048}),
+                                         Stalled{"Term", SIGTERM, 0}, Stalled{"QuitThenRead", SIGQUIT, 2048},
+                                         Stalled{"HangupThenRead", SIGHUP, 2048},
+                                         Stalled{"TermThenRead", SIGTERM, 2048}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

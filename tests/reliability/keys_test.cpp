@@ -59,7 +59,7 @@ struct Case {
 
 class TypedKeys : public testing::TestWithParam<Case> {};
 
-TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
+TEST_P(TypedKeys, Ignored)
 {
     const Case& c = GetParam();
     const Plan s = Plan::from_letters(c.letters, 10, true);
@@ -75,15 +75,14 @@ TEST_P(TypedKeys, NeitherShowNorChangeAFrame)
     EXPECT_EQ(harness::not_given_back(typed.result, 24), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, TypedKeys,
+INSTANTIATE_TEST_SUITE_P(, TypedKeys,
     testing::Values(
-        Case{"LettersEnterAndArrowsEverywhere", "",
+        Case{"LettersEnterArrows", "",
              {Action::type(2, "hello"), Action::type(FIRST_PASS + 5, "world\r"), Action::type(INTERLUDE + 3, "\r\r\r"),
               Action::type(RETURN_PASS + 40, "\x1b[A\x1b[B\x1b[C\x1b[D"), Action::type(OPENING + 10, "q\x1bOA\r")}},
         Case{"PastedText", "a", {Action::type(FIRST_PASS + 300, pasted_text(3000))}},
         Case{"AKeyEveryFrame", "l", a_key_every_frame(0, 300)},
-        Case{"FlightWithKeysFromTheStart", "aF", a_key_every_frame(0, 40)}),
+        Case{"FlightFromTheStart", "aF", a_key_every_frame(0, 40)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,7 +19,7 @@ struct Case {
 
 class RefusedImage : public testing::TestWithParam<Case> {};
 
-TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
+TEST_P(RefusedImage, Stops)
 {
     const Case& c = GetParam();
     const Plan s = Plan::from_letters(c.letters, c.car_count);
@@ -34,7 +34,7 @@ TEST_P(RefusedImage, StopsBeforeTheShowAndGivesTheTerminalBack)
     EXPECT_EQ(harness::not_given_back(r, c.rows), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RefusedImage,
+INSTANTIATE_TEST_SUITE_P(, RefusedImage,
                          testing::Values(Case{"OneCell", 1, 1, "", 10}, Case{"Default", 24, 80, "a", 29},
                                          Case{"TenCars", 24, 80, "", 10}, Case{"ShortTrainToo", 24, 80, "l", 10},
                                          Case{"Flight", 13, 40, "F", 20},

@@ -87,7 +87,7 @@ struct Case {
 
 class Resize : public testing::TestWithParam<Case> {};
 
-TEST_P(Resize, RunsToTheEndAtTheNewSize)
+TEST_P(Resize, Runs)
 {
     const Case& c = GetParam();
     const Plan s = Plan::from_letters(c.letters, 10, c.return_pass);
@@ -117,13 +117,12 @@ std::vector<Action> in_one_gap(std::uint64_t frame, int count, run_model::Size l
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, Resize,
+INSTANTIATE_TEST_SUITE_P(, Resize,
     testing::Values(
         Case{"ShrinkInTheClosingScene", "", true, {Action::resize_to(CLOSING + 30, 12, 40)}},
         Case{"GrowInTheClosingScene", "", false, {Action::resize_to(CLOSING + 30, 40, 200)}},
         // The last closing frame: the first pass still starts at the old width.
-        Case{"ShrinkJustBeforeTheFirstPass", "", true, {Action::resize_to(FIRST_PASS - 1, 12, 40)}},
+        Case{"ShrinkBeforeFirstPass", "", true, {Action::resize_to(FIRST_PASS - 1, 12, 40)}},
         Case{"ShrinkInTheFirstPass", "", true, {Action::resize_to(FIRST_PASS + 100, 12, 40)}},
         Case{"GrowInTheFirstPass", "a", true, {Action::resize_to(FIRST_PASS + 100, 50, 300)}},
         Case{"DownToOneCellAndBack", "a", true,
@@ -132,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ShrinkInTheReturnPass", "", true, {Action::resize_to(RETURN_PASS + 600, 10, 30)}},
         Case{"GrowInTheReturnPass", "a", true, {Action::resize_to(RETURN_PASS + 600, 45, 250)}},
         // Narrower than the train has already gone: the pass ends at once.
-        Case{"ShrinkBehindTheReturnTrain", "", true, {Action::resize_to(RETURN_PASS + 1450, 24, 20)}},
+        Case{"ShrinkBehindReturnTrain", "", true, {Action::resize_to(RETURN_PASS + 1450, 24, 20)}},
         Case{"InTheOpeningScene", "", true, {Action::resize_to(OPENING + 40, 5, 12)}},
         // Back to the start size in the return pass: it runs to its old end.
         Case{"ShrinkAndBack", "", true, {Action::resize_to(200, 12, 30), Action::resize_to(2000, 24, 80)}},
@@ -141,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
              {Action::resize_to(FIRST_PASS + 20, 9, 30), Action::resize_to(FIRST_PASS + 90, 60, 200)}},
         Case{"FlightShrinkAndGrow", "aF", false, {Action::resize_to(60, 8, 20), Action::resize_to(120, 70, 150)}},
         Case{"BurstInOneGap", "", true, in_one_gap(FIRST_PASS + 200, 100, {17, 90})},
-        Case{"EveryFrameAcrossTheFirstPass", "a", true, every_frame(FIRST_PASS - 60, 300, 1)},
-        Case{"EveryFrameAcrossTheReturnPass", "", true, every_frame(RETURN_PASS - 30, 300, 2)},
+        Case{"EveryFrameInFirstPass", "a", true, every_frame(FIRST_PASS - 60, 300, 1)},
+        Case{"EveryFrameInReturnPass", "", true, every_frame(RETURN_PASS - 30, 300, 2)},
         // Tall enough that the train does not leave through the top at once.
         Case{"EveryFrameInFlight", "alF", false, every_frame(0, 150, 3, 40, 60, 120)}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -152,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Curses learns the size at the refresh after the signal, not before: the
 // frame drawn right after the resize still has the crossing where the old
 // height put it, the next one at the new height's place.
-TEST(ResizeTiming, TheNewSizeCountsFromTheSecondFrameAfterIt)
+TEST(ResizeTiming, NewSizeFromFrameTwo)
 {
     const Plan s = Plan::from_letters("");
     const std::uint64_t at = FIRST_PASS + 10;
@@ -192,7 +191,7 @@ struct Leftover {
 
 class ResizeLeftovers : public testing::TestWithParam<Leftover> {};
 
-TEST_P(ResizeLeftovers, NothingOfTheOldSizeStays)
+TEST_P(ResizeLeftovers, NoneStay)
 {
     const Leftover c = GetParam();
     const std::uint64_t at = CLOSING + 30;
@@ -209,7 +208,7 @@ TEST_P(ResizeLeftovers, NothingOfTheOldSizeStays)
         << first_at_new_size.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ResizeLeftovers,
+INSTANTIATE_TEST_SUITE_P(, ResizeLeftovers,
                          testing::Values(Leftover{"Grow", 40, 120}, Leftover{"Shrink", 12, 60}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -221,7 +220,7 @@ namespace {
 // has its train above the top at once, while the puffs its chimneys left lower
 // down still show: the flight must play on until they are erased, and leave
 // the screen blank.
-TEST(ResizeFlight, EndsOnlyOnceItsSmokeIsSpent)
+TEST(ResizeFlight, EndsOnceSmokeIsSpent)
 {
     const Plan s = Plan::from_letters("F");
     // At 60 rows the puffs of pass frame 179 (front at x = -100) stand on

@@ -51,7 +51,7 @@ std::vector<Action> storm(std::uint64_t from, std::uint64_t count)
 
 class IgnoredSignals : public Signals, public testing::WithParamInterface<Ignored> {};
 
-TEST_P(IgnoredSignals, ChangeNothing)
+TEST_P(IgnoredSignals, NoOp)
 {
     const Ignored& c = GetParam();
     const Plan s = Plan::from_letters(c.letters, 10, true);
@@ -66,18 +66,17 @@ TEST_P(IgnoredSignals, ChangeNothing)
     EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, IgnoredSignals,
+INSTANTIATE_TEST_SUITE_P(, IgnoredSignals,
     testing::Values(
-        Ignored{"BeforeTheFirstFrame", "", {}, "2,20,2,20"},
-        Ignored{"InEveryPartOfTheRun", "",
+        Ignored{"BeforeFirstFrame", "", {}, "2,20,2,20"},
+        Ignored{"InEveryPartOfRun", "",
                 {Action::send_signal(5, SIGINT), Action::send_signal(6, SIGTSTP),
                  Action::send_signal(FIRST_PASS + 3, SIGTSTP), Action::send_signal(FIRST_PASS + 3, SIGINT),
                  Action::send_signal(INTERLUDE + 10, SIGINT), Action::send_signal(RETURN_PASS + 700, SIGTSTP),
                  Action::send_signal(LAST, SIGINT), Action::send_signal(LAST, SIGTSTP)},
                 ""},
-        Ignored{"EveryFrameForAWhile", "a", storm(FIRST_PASS - 20, 300), ""},
-        Ignored{"InTheShortTrainsRun", "l", storm(0, 50), "20,2"},
+        Ignored{"EveryFrameAWhile", "a", storm(FIRST_PASS - 20, 300), ""},
+        Ignored{"InShortTrainRun", "l", storm(0, 50), "20,2"},
         Ignored{"InFlight", "F", storm(600, 20), "2,20"},
         Ignored{"EarlyInFlight", "F", {Action::send_signal(10, SIGINT), Action::send_signal(20, SIGTSTP)}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 // turns them into signals for the show. It also throws away the output still
 // on its way to the terminal, unless told not to (noflsh); the harness, which
 // counts every byte, would wait for those in vain, so here it is told.
-TEST_F(Signals, TypedInterruptAndSuspendKeysChangeNothing)
+TEST_F(Signals, IntrAndSuspKeysDoNothing)
 {
     const Plan s = Plan::from_letters("", 10, true);
     harness::RunSpec setup = run_model::setup_for(s);
@@ -112,9 +111,9 @@ struct IgnoredByTheCaller {
     int sig;
 };
 
-class IgnoredByTheCallerSignals : public Signals, public testing::WithParamInterface<IgnoredByTheCaller> {};
+class CallerIgnored : public Signals, public testing::WithParamInterface<IgnoredByTheCaller> {};
 
-TEST_P(IgnoredByTheCallerSignals, StayIgnored)
+TEST_P(CallerIgnored, Stay)
 {
     const int sig = GetParam().sig;
     const Plan s = Plan::from_letters("", 10, true);
@@ -132,7 +131,7 @@ TEST_P(IgnoredByTheCallerSignals, StayIgnored)
     EXPECT_EQ(harness::not_given_back(r, 24), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, IgnoredByTheCallerSignals,
+INSTANTIATE_TEST_SUITE_P(, CallerIgnored,
                          testing::Values(IgnoredByTheCaller{"HangupUnderNohup", SIGHUP},
                                          IgnoredByTheCaller{"Term", SIGTERM}, IgnoredByTheCaller{"Quit", SIGQUIT}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -149,7 +148,7 @@ class EndingSignals : public Signals, public testing::WithParamInterface<Ending>
 
 // The frame the signal comes in is never released by the harness: the show
 // ends only because the signal cut its pause short.
-TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
+TEST_P(EndingSignals, End)
 {
     const Ending& c = GetParam();
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
@@ -171,7 +170,7 @@ TEST_P(EndingSignals, EndTheShowAtTheFrameAndGiveTheTerminalBack)
 // Sent before the screen is set up, a signal that ends the show ends it at
 // its first frame, through the teardown all the same; and so it does when the
 // show cannot start at all, its train's image refused.
-TEST_F(Signals, AnEndingSignalBeforeTheFirstFrameEndsTheShowThere)
+TEST_F(Signals, EndingBeforeFirstFrame)
 {
     for (const bool image_refused : {false, true}) {
         SCOPED_TRACE(image_refused ? "the train's image refused" : "the show as usual");
@@ -188,16 +187,16 @@ TEST_F(Signals, AnEndingSignalBeforeTheFirstFrameEndsTheShowThere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, EndingSignals,
-                         testing::Values(Ending{"TermInTheClosingScene", SIGTERM, 40},
-                                         Ending{"TermInTheFirstPass", SIGTERM, FIRST_PASS + 700},
-                                         Ending{"TermInTheReturnPass", SIGTERM, RETURN_PASS + 30},
-                                         Ending{"HangupInTheFirstPass", SIGHUP, FIRST_PASS + 300},
-                                         Ending{"HangupInTheOpeningScene", SIGHUP, OPENING + 5},
-                                         Ending{"QuitInTheFirstPass", SIGQUIT, FIRST_PASS + 300},
-                                         Ending{"QuitInTheInterlude", SIGQUIT, INTERLUDE + 30},
-                                         Ending{"PipeInTheFirstFrame", SIGPIPE, 0},
-                                         Ending{"PipeOnTheLastFrame", SIGPIPE, LAST}),
+INSTANTIATE_TEST_SUITE_P(, EndingSignals,
+                         testing::Values(Ending{"TermInClosing", SIGTERM, 40},
+                                         Ending{"TermInFirstPass", SIGTERM, FIRST_PASS + 700},
+                                         Ending{"TermInReturnPass", SIGTERM, RETURN_PASS + 30},
+                                         Ending{"HangupInFirstPass", SIGHUP, FIRST_PASS + 300},
+                                         Ending{"HangupInOpening", SIGHUP, OPENING + 5},
+                                         Ending{"QuitInFirstPass", SIGQUIT, FIRST_PASS + 300},
+                                         Ending{"QuitInInterlude", SIGQUIT, INTERLUDE + 30},
+                                         Ending{"PipeInFirstFrame", SIGPIPE, 0},
+                                         Ending{"PipeOnLastFrame", SIGPIPE, LAST}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -81,7 +81,7 @@ std::string visible(std::string expected, const std::string& shown)
 
 class SizeMatrix : public testing::TestWithParam<Case> {};
 
-TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
+TEST_P(SizeMatrix, Run)
 {
     const Case c = GetParam();
     Plan run = c.show;
@@ -121,7 +121,7 @@ TEST_P(SizeMatrix, RunsToTheEndAndGivesTheTerminalBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SizeMatrix, testing::ValuesIn(cases()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(, SizeMatrix, testing::ValuesIn(cases()), [](const auto& info) {
     const Case& c = info.param;
     return std::to_string(c.rows) + "x" + std::to_string(c.cols) + "_" + c.show.name();
 });

@@ -27,7 +27,7 @@ class CrossingRun : public testing::TestWithParam<CrossingCase> {};
 // The lamps are read once more on their own: through a pass they blink by
 // the overlay's count, which the scenes leave alone and the return pass
 // takes on from where the first pass stopped.
-TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
+TEST_P(CrossingRun, Cells)
 {
     const CrossingCase& c = GetParam();
     const auto setup = show_model::small_run(c.rows, c.cols, c.args, c.return_chance);
@@ -64,17 +64,16 @@ TEST_P(CrossingRun, EveryCrossingCellInEveryFrame)
     EXPECT_EQ(pass_frames, (stages.interlude - stages.first_pass) + (stages.opening - stages.return_pass));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, CrossingRun,
+INSTANTIATE_TEST_SUITE_P(, CrossingRun,
     testing::Values(CrossingCase{"LongWithReturn", 24, 80, {}, 0.75},
-                    CrossingCase{"ShortWithPassengers", 24, 80, {"-al"}, 0.75},
+                    CrossingCase{"ShortPassengers", 24, 80, {"-al"}, 0.75},
                     // The gate is cut at the right edge; the crossing's top
                     // rows lie above the screen for the short train.
                     CrossingCase{"NarrowLong", 17, 32, {}, 0.0},
                     CrossingCase{"NarrowShort", 17, 32, {"-l"}, 0.0},
                     CrossingCase{"LowShort", 11, 40, {"-l"}, 0.0},
                     // 3 * 47 / 10 is 14 where 3 * (47 / 10) would be 12.
-                    CrossingCase{"WidthNotAMultipleOfTen", 20, 47, {}, 0.75}),
+                    CrossingCase{"WidthNotTimesTen", 20, 47, {}, 0.75}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A flying run is the pass alone and has no crossing: every cell of every

@@ -86,7 +86,7 @@ class FlightPass : public testing::TestWithParam<FlightCase> {};
 
 // Without a crossing the run is the pass alone: its length, its pause, and
 // its first frame (train column 0 in the last screen column) and last (no train).
-TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
+TEST_P(FlightPass, WholePass)
 {
     const FlightCase c = GetParam();
     RunSpec setup;
@@ -117,11 +117,16 @@ TEST_P(FlightPass, RunsTheWholePassAndRestoresTheTerminal)
     EXPECT_TRUE(keep.last.blank()) << keep.last.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FlightPass,
+INSTANTIATE_TEST_SUITE_P(, FlightPass,
                          testing::Values(FlightCase{24, 80, 0.0, 0.5, 1700000000, 10, 25000},
                                          FlightCase{24, 80, 0.99, 0.0, 0x7FFF1234, 29, 0},
                                          FlightCase{15, 42, 0.5, 0.99999, 5, 20, 49999},
-                                         FlightCase{50, 200, 0.25, 0.2, 0xABCDE, 15, 10000}));
+                                         FlightCase{50, 200, 0.25, 0.2, 0xABCDE, 15, 10000}),
+                         [](const auto& info) {
+                             const FlightCase& c = info.param;
+                             return std::to_string(c.rows) + "x" + std::to_string(c.cols) + "_" +
+                                    std::to_string(c.car_count) + "cars";
+                         });
 
 struct EndCase {
     int rows, cols;
@@ -136,7 +141,7 @@ class FlightEnd : public testing::TestWithParam<EndCase> {};
 // on to where it used to end, when the train's tail left by the left edge:
 // none of the frames cut changes a cell, and of the frames kept, at most a
 // second's worth (20 at the longest pause) end the run on a still screen.
-TEST_P(FlightEnd, ComesOnceTheScreenCanChangeNoMore)
+TEST_P(FlightEnd, OnceStill)
 {
     const EndCase c = GetParam();
     const run_model::Plan flight = run_model::Plan::from_letters(c.letters, c.car_count);
@@ -162,7 +167,7 @@ TEST_P(FlightEnd, ComesOnceTheScreenCanChangeNoMore)
     EXPECT_LT(r.run.frames, static_cast<std::uint64_t>(whole)) << "nothing was cut";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FlightEnd,
+INSTANTIATE_TEST_SUITE_P(, FlightEnd,
                          testing::Values(EndCase{24, 80, "F", 10}, EndCase{24, 80, "aF", 29}, EndCase{15, 42, "F", 20},
                                          EndCase{50, 200, "aF", 15}, EndCase{3, 300, "F", 10},
                                          // The chimneys leave the smoke's reach long before
@@ -265,7 +270,7 @@ class RunOrder : public testing::TestWithParam<OrderCase> {};
 
 // Closing scene, first pass, the return pass only for the long train when
 // return_chance > 0.5 (strictly), opening scene.
-TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
+TEST_P(RunOrder, Plays)
 {
     const OrderCase c = GetParam();
     RunSpec setup;
@@ -278,11 +283,11 @@ TEST_P(RunOrder, PlaysTheScenesAndPassesInTurn)
     expect_clean_run(r, setup, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunOrder,
+INSTANTIATE_TEST_SUITE_P(, RunOrder,
                          testing::Values(OrderCase{"NoReturn", {}, 0.25, false},
-                                         OrderCase{"ReturnChanceExactlyHalf", {}, 0.5, false},
+                                         OrderCase{"ExactlyHalfChance", {}, 0.5, false},
                                          OrderCase{"Return", {}, 0.75, true},
-                                         OrderCase{"ShortTrainNeverReturns", {"-l"}, 0.75, false}),
+                                         OrderCase{"ShortNeverReturns", {"-l"}, 0.75, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

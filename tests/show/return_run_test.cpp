@@ -30,7 +30,7 @@ class ReturnChance : public testing::TestWithParam<ChanceCase> {};
 
 // The return pass comes only after the long train on the ground, and only
 // when return_chance is strictly above one half.
-TEST_P(ReturnChance, DecidesTheReturnPass)
+TEST_P(ReturnChance, Decides)
 {
     const ChanceCase& c = GetParam();
     const int cols = 80;
@@ -41,7 +41,7 @@ TEST_P(ReturnChance, DecidesTheReturnPass)
     EXPECT_EQ(r.frames, run_model::frames_of(expected, 24, cols));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ReturnChance,
+INSTANTIATE_TEST_SUITE_P(, ReturnChance,
                          testing::Values(ChanceCase{"ExactlyHalf", {}, 0.5, false},
                                          ChanceCase{"JustAboveHalf", {}, 0.51, true},
                                          ChanceCase{"ShortTrain", {"-l"}, 0.99, false},
@@ -85,7 +85,7 @@ struct Size {
 
 class ReturnPass : public testing::TestWithParam<Size> {};
 
-TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
+TEST_P(ReturnPass, Mirrored)
 {
     const Size size = GetParam();
     const int cols = size.cols;
@@ -162,7 +162,7 @@ TEST_P(ReturnPass, ComesBackMirroredUnderItsSmoke)
     EXPECT_GT(frames_with_reverse_puffs, 20u) << "the mirrored trail should come into sight";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ReturnPass, testing::Values(Size{24, 80}, Size{17, 32}),
+INSTANTIATE_TEST_SUITE_P(, ReturnPass, testing::Values(Size{24, 80}, Size{17, 32}),
                          [](const auto& info) { return std::to_string(info.param.rows) + "x" + std::to_string(info.param.cols); });
 
 } // namespace

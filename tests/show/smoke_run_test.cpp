@@ -19,7 +19,7 @@ struct SmokeCase {
 
 class SmokeRun : public testing::TestWithParam<SmokeCase> {};
 
-TEST_P(SmokeRun, PuffsStandWhereTheTrailPutsThem)
+TEST_P(SmokeRun, Puffs)
 {
     const SmokeCase& c = GetParam();
     const auto setup = show_model::small_run(c.rows, c.cols, c.args);
@@ -49,8 +49,7 @@ TEST_P(SmokeRun, PuffsStandWhereTheTrailPutsThem)
     EXPECT_GT(frames_with_puffs, 20u) << "the trail should come into sight";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, SmokeRun,
+INSTANTIATE_TEST_SUITE_P(, SmokeRun,
     testing::Values(SmokeCase{"Short", 24, 80, {"-l"}},
                     SmokeCase{"ShortFlying", 24, 80, {"-lF"}},
                     SmokeCase{"ShortPassengers", 24, 80, {"-al"}},
@@ -59,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SmokeCase{"Long", 24, 80, {}},
                     // Narrow and low: puffs rise off the top of the screen.
                     SmokeCase{"NarrowShort", 17, 32, {"-l"}},
-                    SmokeCase{"NarrowShortPassengersFlying", 17, 32, {"-alF"}},
+                    SmokeCase{"Narrow_alF", 17, 32, {"-alF"}},
                     SmokeCase{"NarrowLongFlying", 17, 32, {"-F"}},
                     SmokeCase{"NarrowLong", 17, 32, {}}),
     [](const auto& info) { return std::string(info.param.name); });

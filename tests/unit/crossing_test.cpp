@@ -41,7 +41,7 @@ struct Geometry {
     int col;  // crossing_col, (3 * COLS) / 10
 };
 
-TEST(CrossingOverlay, StandsWhereTheScreenSizeSaysAndIsCutAtItsEdges)
+TEST(CrossingOverlay, PlacedAndClipped)
 {
     const Geometry cases[] = {
         {24, 80, 0, 7, 24},  // post columns 24-29 of rows 9-16, gate rows 7-16 from column 29
@@ -80,7 +80,7 @@ TEST(CrossingOverlay, StandsWhereTheScreenSizeSaysAndIsCutAtItsEdges)
     }
 }
 
-TEST(CrossingOverlay, LampsChangeSidesEveryTenCallsAndTheArrowBlinks)
+TEST(CrossingOverlay, LampsAndArrowBlink)
 {
     struct Case {
         int counter;
@@ -123,7 +123,7 @@ TEST(CrossingOverlay, LampsChangeSidesEveryTenCallsAndTheArrowBlinks)
     }
 }
 
-TEST(CrossingOverlay, LeavesTheRefreshToTheEndOfTheFrame)
+TEST(CrossingOverlay, LeavesTheRefresh)
 {
     CursesScreen screen{24, 80};
     const auto shown = [](int r, int c) { return static_cast<char>(mvwinch(curscr, r, c) & A_CHARTEXT); };

@@ -31,7 +31,7 @@ bool blank(std::string_view text)
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-TEST(EnginePictures, CouplingRodLiesWhereTheTableSays)
+TEST(EnginePictures, RodWhereTableSays)
 {
     for (std::size_t p = 0; p < ENGINE_PICTURES.size(); ++p) {
         SCOPED_TRACE(testing::Message() << "engine picture " << p);
@@ -68,7 +68,7 @@ TEST(EnginePictures, DifferOnlyUnderTheRod)
     }
 }
 
-TEST(EnginePictures, ChimneyTopIsTheFrontmostPartOfRowZero)
+TEST(EnginePictures, ChimneyTopInFront)
 {
     // The smoke rises from just above row 0 over columns 5-7.
     const std::string_view top = ENGINE_PICTURES[0][0];
@@ -80,7 +80,7 @@ TEST(EnginePictures, ChimneyTopIsTheFrontmostPartOfRowZero)
 // A window is an opening of blanks, rows 2-3, with a frame character on both
 // sides and a lintel above and a sill below, so that a passenger drawn into it
 // shows framed, and an empty window shows as one.
-TEST(EnginePictures, CabWindowsAreFramedOpenings)
+TEST(EnginePictures, CabWindowsFramed)
 {
     const LongTrainPicture& engine = ENGINE_PICTURES[0];
     for (std::size_t first : {std::size_t{43}, std::size_t{47}}) {
@@ -95,7 +95,7 @@ TEST(EnginePictures, CabWindowsAreFramedOpenings)
     }
 }
 
-TEST(EnginePictures, LeadingWheelStandsApartUnderTheFront)
+TEST(EnginePictures, LeadingWheelApart)
 {
     for (std::size_t r = 8; r <= 9; ++r) {
         const std::string_view row = ENGINE_PICTURES[0][r];
@@ -149,7 +149,7 @@ TEST(Couplings, PiecesMeetOnTheBufferRow)
 // The return train draws every picture mirrored, swapping only () [] and /\.
 // Every other character must look the same both ways round, so letters (but o
 // and O) and <> {} have no place in the pictures.
-TEST(AllPictures, UseOnlyCharactersThatMirror)
+TEST(AllPictures, UseOnlyMirrorChars)
 {
     constexpr std::string_view MIRROR_SAFE = " ()[]/\\|-_=+.:'oO";
     std::array<const LongTrainPicture*, 9> pictures{&TENDER_PICTURE, &CAR_PICTURE, &TAIL_CAR_PICTURE};

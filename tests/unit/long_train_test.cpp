@@ -84,7 +84,7 @@ struct Expected : ExpectedScreen {
     }
 };
 
-TEST(LongTrainImage, ComposesEveryRowFromThePictures)
+TEST(LongTrainImage, RowsFromPictures)
 {
     struct Case {
         int cars;
@@ -140,7 +140,7 @@ protected:
     }
 };
 
-TEST_F(LongTrainFrame, FirstFrameShowsTheFrontInTheLastColumn)
+TEST_F(LongTrainFrame, FrontInLastColumn)
 {
     opt_passengers = 1;  // all six figures are right of the screen yet
     EXPECT_EQ(long_train_frame(79, image), 0);
@@ -150,7 +150,7 @@ TEST_F(LongTrainFrame, FirstFrameShowsTheFrontInTheLastColumn)
     EXPECT_EQ(screen.rows(0, 24, 0, 80), expected.text());
 }
 
-TEST_F(LongTrainFrame, FigureLeftOfTheScreenVanishesWhole)
+TEST_F(LongTrainFrame, OffLeftVanishes)
 {
     opt_passengers = 1;
     EXPECT_EQ(long_train_frame(-44, image), 0);
@@ -195,7 +195,7 @@ TEST(LongTrainFrames, TopRowAndSkippedRows)
     }
 }
 
-TEST(LongTrainPass, EndsWithAnEmptyFrameThenDrawsNothing)
+TEST(LongTrainPass, EndsWithEmptyFrame)
 {
     // Wide enough that the third chimney of the ending call, x + 169 = -1224,
     // would pass the smoke's column test.
@@ -211,7 +211,7 @@ TEST(LongTrainPass, EndsWithAnEmptyFrameThenDrawsNothing)
     EXPECT_EQ(forward_trail.count, 0);
 }
 
-TEST_F(LongTrainFrame, PassLeavesNothingBehind)
+TEST_F(LongTrainFrame, LeavesNothing)
 {
     // Every frame must wipe the last one: the tail's blank column takes the
     // cell the train has just left, the rows take the previous passengers.
@@ -247,7 +247,7 @@ void expect_train_in_place(const CursesScreen& screen, int top, int x)
     }
 }
 
-TEST(LongTrainPass, ResizedScreenKeepsTheTrainInPlace)
+TEST(LongTrainPass, ResizeKeepsPlace)
 {
     // The image keeps the width it was built with; the screen changes under
     // it, before the pass or during it, to fewer and to more columns.

@@ -29,7 +29,7 @@ std::string shown(std::initializer_list<const char*> args)
     return text.empty() ? " (none)" : text;
 }
 
-TEST(ReadOptions, LettersAfterAHyphenSetTheirFlags)
+TEST(ReadOptions, LettersAfterAHyphen)
 {
     const Case cases[] = {
         {{}, {0, 0, 0}},
@@ -176,7 +176,7 @@ std::string show_vector(const std::vector<std::string>& v)
     return out.str();
 }
 
-TEST(ReadOptions, RandomVectorsSetExactlyTheFlagsOfTheRule)
+TEST(ReadOptions, RandomVectorsFollowRule)
 {
     const std::uint64_t seed = env_number("RAILSHOW_FUZZ_SEED", 0x0F1A);
     const std::uint64_t count = env_number("RAILSHOW_FUZZ_VECTORS", DEFAULT_VECTORS);

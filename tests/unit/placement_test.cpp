@@ -51,13 +51,13 @@ TEST_F(Placement, ClippedCutsAtBothEdges)
     }
 }
 
-TEST_F(Placement, ClippedAtTheRightEdgeOfTheLastRowKeepsEverything)
+TEST_F(Placement, ClippedAtLastCellKeepsAll)
 {
     draw_clipped(23, 77, "xyz");
     EXPECT_EQ(screen.rows(23, 1, 75, 5), "..xyz");
 }
 
-TEST_F(Placement, MirroredRunsLeftAndSwapsPairs)
+TEST_F(Placement, MirroredSwapsPairs)
 {
     const Case cases[] = {
         {5, 5, "(a/", 0, 2, ".\\a)."},
@@ -76,7 +76,7 @@ TEST_F(Placement, MirroredRunsLeftAndSwapsPairs)
     }
 }
 
-TEST_F(Placement, MirroredGoesOnPastTheBottomRightCell)
+TEST_F(Placement, MirroredPastLastCell)
 {
     // Curses reports the last cell as a failure; that must not cut the text.
     EXPECT_EQ(draw_mirrored(23, 81, "abcd"), 0);
@@ -85,7 +85,7 @@ TEST_F(Placement, MirroredGoesOnPastTheBottomRightCell)
     EXPECT_EQ(screen.rows(23, 1, 76, 4), ".yx)");
 }
 
-TEST(MirrorChar, PairsSixCharactersAndNothingElse)
+TEST(MirrorChar, PairsSixCharacters)
 {
     std::string all;
     for (int c = 32; c < 127; ++c) {
@@ -97,7 +97,7 @@ TEST(MirrorChar, PairsSixCharactersAndNothingElse)
     EXPECT_EQ(all, "()/[\\]");
 }
 
-TEST_F(Placement, FigurePicksItsPictureByColumn)
+TEST_F(Placement, PictureByColumn)
 {
     struct FigureCase {
         int col;

@@ -103,7 +103,7 @@ protected:
     std::string whole() const { return screen.rows(0, 24, 0, 80); }
 };
 
-TEST_F(ReturnTrain, FirstFrameShowsOnlyTheFrontColumn)
+TEST_F(ReturnTrain, FirstFrameFrontOnly)
 {
     opt_passengers = 1;
     EXPECT_EQ(return_train_frame(0), 0);
@@ -115,7 +115,7 @@ TEST_F(ReturnTrain, FirstFrameShowsOnlyTheFrontColumn)
     EXPECT_EQ(reverse_trail.count, 0);
 }
 
-TEST_F(ReturnTrain, RowsReadAsTheMirrorImageOfThePictures)
+TEST_F(ReturnTrain, RowsAreMirrorImages)
 {
     const int x = 70;  // engine 1 whole on the screen, tender 1 behind it
     return_train_frame(x);
@@ -131,7 +131,7 @@ TEST_F(ReturnTrain, RowsReadAsTheMirrorImageOfThePictures)
     }
 }
 
-TEST_F(ReturnTrain, EngineWheelsTurnInTheFirstTrainsOrder)
+TEST_F(ReturnTrain, WheelsTurnInOrder)
 {
     // Identify the picture drawn from its running gear, rows 7-9.
     const auto gear = [](int picture) {
@@ -153,7 +153,7 @@ TEST_F(ReturnTrain, EngineWheelsTurnInTheFirstTrainsOrder)
     }
 }
 
-TEST_F(ReturnTrain, FramesAtTheEdgesAndTheEnd)
+TEST_F(ReturnTrain, FramesAtEdgesAndEnd)
 {
     struct Case {
         int x;
@@ -211,7 +211,7 @@ TEST_F(ReturnTrain, FramesAtTheEdgesAndTheEnd)
     EXPECT_EQ(whole(), rear.text());
 }
 
-TEST_F(ReturnTrain, PassengersCallLeftToRight)
+TEST_F(ReturnTrain, PassengersLeftToRight)
 {
     opt_passengers = 1;
     const int x = 100;  // engine 1's figures at 55 and 51, the rest left of 0

@@ -149,7 +149,7 @@ std::string runs(const std::string& codes)
 
 using Scene = int (*)(int);
 
-TEST(CrossingScenes, PlayTheirPhasesFrameByFrame)
+TEST(CrossingScenes, PhasesFrameByFrame)
 {
     struct Case {
         const char* name;
@@ -190,7 +190,7 @@ TEST(CrossingScenes, PlayTheirPhasesFrameByFrame)
 // A signal that comes during a frame's pause, or a frame that cannot be
 // written, stops a scene with that frame; the interlude does not turn the
 // arrow when stopped in its first half.
-TEST(CrossingScenes, StopWithTheFrameAtWhichTheShowIsStopped)
+TEST(CrossingScenes, StopWithTheShow)
 {
     struct Case {
         const char* name;
@@ -221,7 +221,7 @@ TEST(CrossingScenes, StopWithTheFrameAtWhichTheShowIsStopped)
     }
 }
 
-TEST(CrossingScenes, CloseShowsTheGateComingDown)
+TEST(CrossingScenes, CloseLowersGate)
 {
     CursesScreen screen{24, 80};
     screen.fill('.');
@@ -240,7 +240,7 @@ TEST(CrossingScenes, CloseShowsTheGateComingDown)
     EXPECT_EQ(shown[117], LOWERED_FIRST_HALF);
 }
 
-TEST(CrossingScenes, DrawNothingButTheCrossing)
+TEST(CrossingScenes, OnlyTheCrossing)
 {
     struct Case {
         const char* name;
@@ -268,7 +268,7 @@ TEST(CrossingScenes, DrawNothingButTheCrossing)
     }
 }
 
-TEST(CrossingScenes, NarrowScreenCutsEveryGateRowAtTheRightEdge)
+TEST(CrossingScenes, NarrowCutsGateRows)
 {
     // 30 columns: crossing_col 9, the gate from column 14, so 16 of its 20
     // characters fit and none may wrap onto the next row.

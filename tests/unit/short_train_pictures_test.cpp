@@ -29,7 +29,7 @@ std::string wheels_only(std::size_t first, std::size_t second)
     return row;
 }
 
-TEST(ShortEngine, CouplingRodTurnsTheWheels)
+TEST(ShortEngine, RodTurnsTheWheels)
 {
     struct Case {
         std::size_t picture;
@@ -69,7 +69,7 @@ TEST(ShortEngine, CouplingRodTurnsTheWheels)
     }
 }
 
-TEST(ShortEngine, EveryPictureHasItsOwnGear)
+TEST(ShortEngine, EachPictureOwnGear)
 {
     // The rest of the engine is the same in all six, checked where the
     // pictures are defined.

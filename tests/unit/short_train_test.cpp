@@ -79,7 +79,7 @@ TEST(ShortTrain, VehiclesStandOnTheirRows)
     }
 }
 
-TEST(ShortTrain, LastFramesDrawNothingButTheSmokeCall)
+TEST(ShortTrain, LastFramesOnlySmoke)
 {
     struct Case {
         int flight;
@@ -112,7 +112,7 @@ TEST(ShortTrain, LastFramesDrawNothingButTheSmokeCall)
     }
 }
 
-TEST(ShortTrain, WholePassTurnsTheWheelsAndLeavesNothingBehind)
+TEST(ShortTrain, PassTurnsWheelsCleanly)
 {
     // Counted back from the pass's last frame, x = -84, each picture stays
     // three frames and is preceded by the next one up: 0, 1, 2, 3, 4, 5, 0,
@@ -148,7 +148,7 @@ TEST(ShortTrain, WholePassTurnsTheWheelsAndLeavesNothingBehind)
     EXPECT_EQ(screen.rows(9, 7, 0, 80), blank);
 }
 
-TEST(ShortTrain, FlightClimbsARowEverySixFramesButElevenAroundZero)
+TEST(ShortTrain, FlightClimbRhythm)
 {
     CursesScreen screen{24, 80};
     opt_flight = 1;
@@ -187,7 +187,7 @@ TEST(ShortTrain, FlightClimbsARowEverySixFramesButElevenAroundZero)
     }
 }
 
-TEST(ShortTrain, MovingOnAFrameLeavesNoTrail)
+TEST(ShortTrain, MovingLeavesNoTrail)
 {
     // Frame x drawn over frame x + 1 must leave exactly what frame x alone
     // leaves: the blank last column and, in flight, the blank bottom row of
@@ -223,7 +223,7 @@ TEST(ShortTrain, MovingOnAFrameLeavesNoTrail)
     }
 }
 
-TEST(ShortTrain, PassengersStandInTheCabAndTheCarWindows)
+TEST(ShortTrain, PassengersInWindows)
 {
     struct Figure {
         int col;

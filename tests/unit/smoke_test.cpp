@@ -72,7 +72,7 @@ std::string dots_with(int col, std::string_view text)
     return row;
 }
 
-TEST(SmokeColumnTest, WorksOnlyForMultiplesOfFourInRange)
+TEST(SmokeColumnTest, MultiplesOfFour)
 {
     struct Case {
         const Direction* d;
@@ -113,7 +113,7 @@ TEST(SmokeColumnTest, WorksOnlyForMultiplesOfFourInRange)
     }
 }
 
-TEST(SmokeKinds, AlternateByTheTrailsCountAcrossChimneys)
+TEST(SmokeKinds, AlternateByTrailCount)
 {
     for (const Direction& d : DIRECTIONS) {
         SCOPED_TRACE(d.name);
@@ -157,7 +157,7 @@ TEST(SmokeForward, NewPuffAtTheLeftEdge)
     }
 }
 
-TEST(SmokePuffLife, FollowsTheStepTablesThenWalksOnAsOneBlank)
+TEST(SmokePuffLife, StepTablesThenBlank)
 {
     // Where a puff made at (20, anchor) stands after k updates, seen in the
     // forward direction, and what it shows there.
@@ -219,7 +219,7 @@ TEST(SmokePuffLife, FollowsTheStepTablesThenWalksOnAsOneBlank)
     }
 }
 
-TEST(SmokePuffLife, FirstUpdateErasesExactlyTheStepZeroCells)
+TEST(SmokePuffLife, FirstEraseIsStepZero)
 {
     for (const Direction& d : DIRECTIONS) {
         SCOPED_TRACE(d.name);
@@ -234,7 +234,7 @@ TEST(SmokePuffLife, FirstUpdateErasesExactlyTheStepZeroCells)
     }
 }
 
-TEST(SmokeUpdate, ALaterPuffsEraserBlanksAnEarlierPuff)
+TEST(SmokeUpdate, LaterEraserBlanksPuff)
 {
     // Puff A is made, then updated three times out of sight of anything; the
     // fourth update leaves it on row 15, where puff B is made beside it. In
@@ -271,7 +271,7 @@ TEST(SmokeUpdate, ALaterPuffsEraserBlanksAnEarlierPuff)
     }
 }
 
-TEST(SmokeReverse, ReturnTrainChimneysAdvanceTwiceOnceOrNever)
+TEST(SmokeReverse, ChimneysTwiceOnceNever)
 {
     CursesScreen screen{24, 80};
     // The return train's three chimneys for every frame while the front one
@@ -303,7 +303,7 @@ TEST(SmokeReverse, ReturnTrainChimneysAdvanceTwiceOnceOrNever)
     EXPECT_EQ(forward_trail.count, 0);
 }
 
-TEST(SmokeTrailFull, AddsNoPuffButKeepsTheOthersMoving)
+TEST(SmokeTrailFull, NoNewPuffOthersMove)
 {
     // Wide enough for a pass to make more puffs than the table holds.
     CursesScreen screen{24, 800};
