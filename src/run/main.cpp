@@ -211,8 +211,8 @@ int tear_down(const char* failure)
         const int error = errno;
         if (bounded)
             end_bounded_write(flushed);
-        if (!flushed && error != EINTR && error != EAGAIN && write_error == 0)
-            write_error = error;
+        if (!flushed)
+            note_write_failure(error);
     }
     if (output_stalled())
         tcflush(STDOUT_FILENO, TCOFLUSH);

@@ -67,7 +67,7 @@ extern "C" __attribute__((visibility("default"))) ssize_t write(int fd, const vo
 {
     const ssize_t n = fd == STDOUT_FILENO && ending_signal != 0 ? bounded_write(buf, count)
                                                                 : pass_on(fd, buf, count);
-    if (n < 0 && fd == STDOUT_FILENO && errno != EINTR && errno != EAGAIN && write_error == 0)
-        write_error = errno;
+    if (n < 0 && fd == STDOUT_FILENO)
+        note_write_failure(errno);
     return n;
 }

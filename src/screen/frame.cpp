@@ -59,6 +59,12 @@ bool output_has_room()
     }
 }
 
+void note_write_failure(int error)
+{
+    if (error != EINTR && error != EAGAIN && write_error == 0)
+        write_error = error;
+}
+
 bool output_stalled()
 {
     return stalled;

@@ -10,6 +10,10 @@
 extern volatile std::sig_atomic_t ending_signal;  // 0 while none has come
 extern int write_error;                           // 0 while every write went out
 
+// Notes the error of a failed write of the show, the first one only. EINTR
+// and EAGAIN are none: the write is made again.
+void note_write_failure(int error);
+
 // Waits until standard output can take more of the show, as a blocking write
 // would. But once an ending signal is noted, the show must end even on a
 // terminal that has stopped reading (output held with Ctrl-S, a frozen
