@@ -3,6 +3,7 @@
 #include "crossing/crossing.hpp"
 #include "crossing/scenes.hpp"
 #include "run/options.hpp"
+#include "screen/bounded_output.hpp"
 #include "screen/frame.hpp"
 #include "screen/run_params.hpp"
 #include "trains/long_train.hpp"
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,24 +22,17 @@
 #include <limits>
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 // Last: it defines a macro for every terminal capability.
 #include <term.h>
 
 namespace {
 
-void note_ending_signal(int sig)
-{
-    ending_signal = sig;
-}
-
 // Quit, hangup, termination and a closed pipe end the show at the end of the
 // frame, through the teardown, so that the terminal is given back first. The
-// handler only notes the signal; the frame's pause ends when it has run, as
-// a sleep is never resumed after a handler. Installed before curses starts,
-// it keeps curses from putting its own on SIGTERM. A signal that whoever
-// started the show ignores stays ignored.
+// handler only notes the signal, and cuts the frame's pause short. Installed
+// before curses starts, it keeps curses from putting its own on SIGTERM. A
+// signal that whoever started the show ignores stays ignored.
 void catch_ending_signals()
 {
     struct sigaction noted {};
@@ -49,6 +44,7 @@ void catch_ending_signals()
         if (before.sa_handler != SIG_IGN)
             sigaction(sig, &noted, nullptr);
     }
+    let_alarm_through();
 }
 
 // A product rounded to double before it is cut to an integer, so that the
@@ -102,23 +98,29 @@ const char* shown_name(const char* term)
     return name;
 }
 
+// A reason the show cannot go on, as its line will say it.
+__attribute__((format(printf, 1, 2))) const char* reason(const char* format, ...)
+{
+    static char text[256];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
 // A terminal that curses cannot drive, or that cannot put its cursor where a
 // picture goes, would only get a garbled show, and a size beyond what curses
-// can hold no show at all: say why in one line and leave the terminal
-// untouched.
-bool terminal_can_show()
+// can hold no show at all: why the terminal is left untouched, or nullptr.
+const char* terminal_refusal()
 {
     const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') {
-        std::fputs("railshow: TERM is not set, so the type of terminal is unknown\n", stderr);
-        return false;
-    }
+    if (term == nullptr || *term == '\0')
+        return "TERM is not set, so the type of terminal is unknown";
     int found = 0;
     const bool described = setupterm(nullptr, STDOUT_FILENO, &found) == OK;
-    if (!described && found != 1) {
-        std::fprintf(stderr, "railshow: unknown terminal type \"%s\"\n", shown_name(term));
-        return false;
-    }
+    if (!described && found != 1)
+        return reason("unknown terminal type \"%s\"", shown_name(term));
     bool addressable = false;
     if (described) {
         const char* move = tigetstr("cup");
@@ -127,19 +129,15 @@ bool terminal_can_show()
         addressable = move != nullptr && move != reinterpret_cast<const char*>(-1);
         del_curterm(cur_term);
     }
-    if (!addressable) {
-        std::fprintf(stderr, "railshow: the terminal type \"%s\" cannot move its cursor\n", shown_name(term));
-        return false;
-    }
+    if (!addressable)
+        return reason("the terminal type \"%s\" cannot move its cursor", shown_name(term));
     // setupterm has found the size curses will take, from LINES and COLUMNS,
     // the terminal or its description; curses keeps each in a short.
     constexpr int most = std::numeric_limits<NCURSES_SIZE_T>::max();
-    if (LINES > most || COLS > most) {
-        std::fprintf(stderr, "railshow: a screen of %d lines and %d columns is more than curses can hold (%d of each)\n",
-                     LINES, COLS, most);
-        return false;
-    }
-    return true;
+    if (LINES > most || COLS > most)
+        return reason("a screen of %d lines and %d columns is more than curses can hold (%d of each)", LINES, COLS,
+                      most);
+    return nullptr;
 }
 
 // The passes, like the scenes, return -1 when the show was stopped at one of
@@ -180,44 +178,54 @@ void play_show(const TrainImage& image, int crossing_col)
     crossing_open(crossing_col);
 }
 
-// The one way out once curses has the screen, however the show ended. Keys
-// typed during the show are dropped rather than handed to the shell. The
-// cursor is parked while the show's screen is still up, so the move goes out
-// before endwin gives the terminal back. Then a signal that ended the show
-// ends the program as it would have at once, so that the caller sees it;
-// else a failed write, or the failure the show could not start for, gets its
-// line and status 1.
-//
-// The park goes through stdio, past the write watch, and stdio gives up on a
-// write that would block, so where standard output does not wait by itself
-// the park waits for room first. After an ending signal nothing here may
-// wait on a terminal that has stopped reading: the park goes only where
-// there is room within a frame, and its flush waits for more at most about
-// a frame, as the watch's writes do. endwin sets the terminal's modes back only
-// once the output queued for it has drained, which such a terminal never
-// lets happen: once output has stalled, that queue is thrown away first, and
-// endwin's own output is dropped by the watch.
-int tear_down(const char* failure)
+// Keys typed during the show are dropped rather than handed to the shell.
+void drop_typed_keys()
 {
     flushinp();
+}
+
+bool output_waits()
+{
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-    const bool waits = flags >= 0 && (flags & O_NONBLOCK) == 0;
-    if ((ending_signal == 0 && waits) || output_has_room()) {
-        mvcur(0, COLS - 1, LINES - 1, 0);
-        const bool bounded = ending_signal != 0;
+    return flags >= 0 && (flags & O_NONBLOCK) == 0;
+}
+
+// The cursor goes to the bottom left while the show's screen is still up, so
+// that the move reaches the terminal before endwin gives the terminal back.
+// mvcur writes it through stdio, past the write watch, and stdio forgets
+// what a write cut short left unwritten: so a resize waits until the park is
+// out, standard output that does not wait by itself is waited for, and a park
+// lost all the same counts as a failed write. After an ending signal it goes
+// only where there is room within a frame, and its wait is bounded as the
+// watch's writes are.
+void park_cursor()
+{
+    sigset_t resize, before;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &resize, &before);
+    begin_wait();
+    const bool bounded = ending_signal != 0;
+    if ((!bounded && output_waits()) || output_has_room()) {
         if (bounded)
             begin_bounded_write();
-        const bool flushed = std::fflush(stdout) == 0;
+        mvcur(0, COLS - 1, LINES - 1, 0);
+        const bool sent = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
         const int error = errno;
         if (bounded)
-            end_bounded_write(flushed);
-        if (!flushed)
-            note_write_failure(error);
+            end_bounded_write(sent);
+        if (!sent)
+            note_lost_write(error);
     }
-    if (output_stalled())
-        tcflush(STDOUT_FILENO, TCOFLUSH);
-    endwin();
+    end_wait();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
+// A signal that ended the show ends the program as it would have at once, so
+// that whoever started it sees it; else a failed write, or the failure the
+// show could not go on for, gets its line and status 1.
+int end_run(const char* failure)
+{
     if (const int sig = ending_signal; sig != 0) {
         std::signal(sig, SIG_DFL);
         std::raise(sig);
@@ -233,6 +241,15 @@ int tear_down(const char* failure)
     return EXIT_SUCCESS;
 }
 
+// The one way out once curses has the screen, however the show ended.
+int tear_down(const char* failure)
+{
+    drop_typed_keys();
+    park_cursor();
+    endwin();
+    return end_run(failure);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -244,13 +261,11 @@ int main(int argc, char** argv)
 
     start_run();
 
-    if (!terminal_can_show())
-        return EXIT_FAILURE;
+    if (const char* refusal = terminal_refusal())
+        return end_run(refusal);
     // As initscr, but a screen that cannot be had gets the show's own message.
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-        std::fprintf(stderr, "railshow: not enough memory for a screen of %d lines and %d columns\n", LINES, COLS);
-        return EXIT_FAILURE;
-    }
+    if (newterm(nullptr, stdout, stdin) == nullptr)
+        return end_run(reason("not enough memory for a screen of %d lines and %d columns", LINES, COLS));
     def_prog_mode();
     noecho();
     leaveok(stdscr, TRUE);

@@ -10,13 +10,15 @@
 // Once an ending signal is noted, a write may not wait on a terminal that has
 // stopped reading: what finds no room within a frame, or is cut short after
 // a frame of waiting for more room, is dropped, and curses is told it went
-// out.
+// out. A signal that comes just after the look at ending_signal, before the
+// write has begun to wait, cuts that wait short all the same (begin_wait).
 //
 // The definition must stay in the program's dynamic symbol table, whatever
 // the visibility the program is built with, for the curses library to bind
 // to it. Only an ELF linker that lets the program's symbols come first is
 // known to do so, so the build leaves the watch out elsewhere.
 
+#include "screen/bounded_output.hpp"
 #include "screen/frame.hpp"
 
 #include <cerrno>
@@ -65,9 +67,14 @@ ssize_t bounded_write(const void* buf, size_t count)
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" __attribute__((visibility("default"))) ssize_t write(int fd, const void* buf, size_t count)
 {
-    const ssize_t n = fd == STDOUT_FILENO && ending_signal != 0 ? bounded_write(buf, count)
-                                                                : pass_on(fd, buf, count);
-    if (n < 0 && fd == STDOUT_FILENO)
-        note_write_failure(errno);
+    if (fd != STDOUT_FILENO)
+        return pass_on(fd, buf, count);
+    begin_wait();
+    const ssize_t n = ending_signal != 0 ? bounded_write(buf, count) : pass_on(fd, buf, count);
+    const int error = errno;
+    end_wait();
+    if (n < 0)
+        note_write_failure(error);
+    errno = error;
     return n;
 }

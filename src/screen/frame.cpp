@@ -1,14 +1,11 @@
 #include "screen/frame.hpp"
 
+#include "screen/bounded_output.hpp"
 #include "screen/run_params.hpp"
-
-#include <cerrno>
 
 #include <csignal>
 
 #include <curses.h>
-#include <poll.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 volatile std::sig_atomic_t ending_signal = 0;
@@ -16,24 +13,10 @@ int write_error = 0;
 
 namespace {
 
-// The longest pause between two frames, rounded up.
-constexpr int frame_ms = 50;
-
-bool stalled = false;
-
-volatile std::sig_atomic_t timer_rang = 0;
-
-void note_timer(int /*sig*/)
-{
-    timer_rang = 1;
-}
-
-void arm_timer(int ms)
-{
-    const timeval every{0, static_cast<suseconds_t>(ms) * 1000};
-    const itimerval timer{every, every};
-    setitimer(ITIMER_REAL, &timer, nullptr);
-}
+// How deep in begin_wait the show is, and whether the handler set the alarm
+// ringing for that wait.
+volatile std::sig_atomic_t waits = 0;
+volatile std::sig_atomic_t wait_cut = 0;
 
 bool stopped()
 {
@@ -42,61 +25,27 @@ bool stopped()
 
 } // namespace
 
-bool output_has_room()
+void note_ending_signal(int sig)
 {
-    if (stalled)
-        return false;
-    pollfd out{STDOUT_FILENO, POLLOUT, 0};
-    for (;;) {
-        const int ready = poll(&out, 1, ending_signal != 0 ? frame_ms : -1);
-        // An error of poll is left for the write itself to meet and report.
-        if (ready > 0 || (ready < 0 && errno != EINTR))
-            return true;
-        if (ready == 0) {
-            stalled = true;
-            return false;
-        }
+    ending_signal = sig;
+    if (waits > 0 && wait_cut == 0) {
+        wait_cut = 1;
+        ring_alarm_every(1);
     }
 }
 
-void note_write_failure(int error)
+void begin_wait()
 {
-    if (error != EINTR && error != EAGAIN && write_error == 0)
-        write_error = error;
+    waits = waits + 1;
 }
 
-bool output_stalled()
+void end_wait()
 {
-    return stalled;
-}
-
-void begin_bounded_write()
-{
-    static bool installed = false;
-    if (!installed) {
-        // Without SA_RESTART, so that the write returns. Installed whatever
-        // the disposition it found: an alarm that is ignored or blocked would
-        // cut nothing short, and the show sets none of its own.
-        struct sigaction cut {};
-        cut.sa_handler = note_timer;
-        sigemptyset(&cut.sa_mask);
-        sigaction(SIGALRM, &cut, nullptr);
-        sigset_t alarm;
-        sigemptyset(&alarm);
-        sigaddset(&alarm, SIGALRM);
-        sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
-        installed = true;
+    waits = waits - 1;
+    if (waits == 0 && wait_cut != 0) {
+        ring_alarm_every(0);
+        wait_cut = 0;
     }
-    timer_rang = 0;
-    arm_timer(frame_ms);
-}
-
-bool end_bounded_write(bool whole)
-{
-    arm_timer(0);
-    if (!whole && timer_rang != 0)
-        stalled = true;
-    return stalled;
 }
 
 int end_frame()
@@ -112,9 +61,10 @@ int end_frame()
         werase(stdscr);
         clearok(curscr, TRUE);
     }
-    if (stopped())
-        return -1;
     // Called even for a zero delay, so that every frame ends the same way.
-    usleep(static_cast<useconds_t>(frame_delay));
+    begin_wait();
+    if (!stopped())
+        usleep(static_cast<useconds_t>(frame_delay));
+    end_wait();
     return stopped() ? -1 : 0;
 }

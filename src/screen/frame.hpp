@@ -10,31 +10,15 @@
 extern volatile std::sig_atomic_t ending_signal;  // 0 while none has come
 extern int write_error;                           // 0 while every write went out
 
-// Notes the error of a failed write of the show, the first one only. EINTR
-// and EAGAIN are none: the write is made again.
-void note_write_failure(int error);
-
-// Waits until standard output can take more of the show, as a blocking write
-// would. But once an ending signal is noted, the show must end even on a
-// terminal that has stopped reading (output held with Ctrl-S, a frozen
-// remote client): then it waits at most about a frame, and once it has
-// waited in vain, the output counts as stalled and everything still to go
-// out is dropped. False when stalled.
-bool output_has_room();
-// True once output has stalled: what stays queued for the terminal will not
-// reach it.
-bool output_stalled();
-
-// Room for some of a write is not room for all of it, and a blocking write
-// waits for the rest. So once an ending signal is noted, a write to standard
-// output goes between these two: a timer cuts a wait in it short after about
-// a frame, and again every frame until it is disarmed, so that a write that
-// has just begun when it first rings is still cut. The write then returns the
-// part written, or fails with EINTR. end_bounded_write is told whether the
-// write went out whole; if the timer cut it short, the output counts as
-// stalled. Returns output_stalled().
-void begin_bounded_write();
-bool end_bounded_write(bool whole);
+// The handler of the signals that end the show: it notes the signal. A wait
+// under way (the pause, a write or poll waiting for the terminal) ends with
+// it, as none is resumed after a handler installed without SA_RESTART. One
+// about to begin would miss it: so between begin_wait and end_wait, where a
+// wait follows a look at ending_signal, the handler also has the alarm ring
+// every millisecond until end_wait, which cuts that wait short.
+void note_ending_signal(int sig);
+void begin_wait();
+void end_wait();
 
 // Shows the frame drawn so far, then pauses for frame_delay. Returns -1 when
 // the show must stop with this frame (ending_signal or write_error is set;
