@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +14,14 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -455,8 +459,11 @@ bool Session::act(std::uint64_t index)
         case Action::Kind::signal:
             ::kill(pid_, a.signal);
             break;
-        case Action::Kind::keys:
+        case Action::Kind::keys: {
             [[maybe_unused]] auto w = ::write(master_.get(), a.keys.data(), a.keys.size());
+            break;
+        }
+        case Action::Kind::hold:
             break;
         }
     }
@@ -683,6 +690,62 @@ void Session::fail(std::string why)
 RunResult run_show(const RunSpec& setup, const FrameCallback& on_frame)
 {
     return Session(setup, on_frame).run();
+}
+
+// ---------------------------------------------------------------- the probe
+
+Probe::Probe()
+{
+    fd_ = ::memfd_create("railshow-probe", MFD_CLOEXEC);
+    if (fd_ < 0 || ::ftruncate(fd_, sizeof(railshow_test_probe)) != 0)
+        return;
+    void* page = ::mmap(nullptr, sizeof(railshow_test_probe), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (page != MAP_FAILED)
+        page_ = static_cast<railshow_test_probe*>(page);
+}
+
+Probe::~Probe()
+{
+    if (page_ != nullptr)
+        ::munmap(page_, sizeof(railshow_test_probe));
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+railshow_test_probe Probe::now() const
+{
+    static_assert(sizeof(railshow_test_probe) % sizeof(std::uint32_t) == 0);
+    constexpr std::size_t fields = sizeof(railshow_test_probe) / sizeof(std::uint32_t);
+    std::uint32_t copy[fields];
+    const auto* words = reinterpret_cast<const std::uint32_t*>(page_);
+    for (std::size_t i = 0; i < fields; ++i)
+        copy[i] = __atomic_load_n(&words[i], __ATOMIC_SEQ_CST);
+    railshow_test_probe out{};
+    std::memcpy(&out, copy, sizeof out);
+    return out;
+}
+
+bool Probe::wait_for(const std::function<bool(const railshow_test_probe&)>& reached,
+                     std::chrono::milliseconds limit) const
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::uint32_t seen = __atomic_load_n(&page_->changes, __ATOMIC_SEQ_CST);
+        if (reached(now()))
+            return true;
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        ::syscall(SYS_futex, &page_->changes, FUTEX_WAIT, seen, &wait, nullptr, 0);
+    }
+}
+
+void Probe::release()
+{
+    __atomic_add_fetch(&page_->release, 1, __ATOMIC_SEQ_CST);
+    ::syscall(SYS_futex, &page_->release, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- given back

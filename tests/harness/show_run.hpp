@@ -18,6 +18,7 @@
 // The callback should copy only the frames it needs: long runs have thousands.
 
 #include "terminal.hpp"
+#include "testlib_protocol.h"
 
 #include <array>
 #include <chrono>
@@ -35,7 +36,7 @@ namespace harness {
 // Something to do to the running program once a frame has been captured,
 // before it is allowed to go on.
 struct Action {
-    enum class Kind { resize, signal, keys };
+    enum class Kind { resize, signal, keys, hold };
     std::uint64_t frame = 0;  // the Frame::index after which it happens
     Kind kind = Kind::keys;
     int rows = 0, cols = 0;   // resize: the pty's new size (the program gets SIGWINCH)
@@ -49,6 +50,8 @@ struct Action {
     static Action send_signal(std::uint64_t frame, int sig) { return {frame, Kind::signal, 0, 0, sig, {}}; }
     static Action send_signal_unreleased(std::uint64_t frame, int sig) { return {frame, Kind::signal, 0, 0, sig, {}, false}; }
     static Action type(std::uint64_t frame, std::string keys) { return {frame, Kind::keys, 0, 0, 0, std::move(keys)}; }
+    // Nothing done, and the frame never released.
+    static Action hold(std::uint64_t frame) { return {frame, Kind::hold, 0, 0, 0, {}, false}; }
 };
 
 struct RunSpec {
@@ -175,6 +178,32 @@ std::string describe_modes(const termios& t);
 
 // The draws as the test library reads them from RAILSHOW_TEST_DRAWS.
 std::string format_draws(const std::vector<double>& draws);
+
+// The program's own state as the test library keeps it in a page shared with
+// the test (RAILSHOW_TEST_PROBE): read at any moment, whatever the program is
+// doing, and waited on change by change. Hand fd() to the program, kept
+// across its exec, with RAILSHOW_TEST_PROBE=fd().
+class Probe {
+public:
+    Probe();
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+    ~Probe();
+
+    bool ok() const { return page_ != nullptr; }
+    int fd() const { return fd_; }
+    railshow_test_probe now() const;
+    // Waits until `reached` holds for the state, looking again at each change;
+    // false when `limit` passed first, which only guards against a hang.
+    bool wait_for(const std::function<bool(const railshow_test_probe&)>& reached,
+                  std::chrono::milliseconds limit) const;
+    // Lets a program held at a point (RAILSHOW_TEST_HOLD) go on.
+    void release();
+
+private:
+    int fd_ = -1;
+    railshow_test_probe* page_ = nullptr;
+};
 
 // The railshow binary and the preload library of this build.
 const char* railshow_binary();

@@ -15,7 +15,25 @@
  *                             bytes each message says are on their way
  *   RAILSHOW_TEST_RAISE       signal numbers, comma-separated, that the
  *                             program sends itself just before and just after
- *                             newterm, long before its first frame
+ *                             setupterm and newterm, long before its first
+ *                             frame
+ *   RAILSHOW_TEST_PROBE       a descriptor of a page shared with the test, as
+ *                             large as struct railshow_test_probe: the library
+ *                             keeps the program's own state there
+ *   RAILSHOW_TEST_HOLD        with the probe: "point:n" items, comma-separated,
+ *                             point one of pause, write, room and endwin (see
+ *                             RAILSHOW_AT_...): the n-th time the program comes
+ *                             to the point, it waits there until the test lets
+ *                             it go on
+ *   RAILSHOW_TEST_RAISE_AT    "point:n:signal" items, point pause or write: the
+ *                             n-th time the program comes to the point, after
+ *                             any hold there, it sends itself the signal
+ *   RAILSHOW_TEST_RING_FIRST  (any value) a write to fd 1 made while the
+ *                             interval timer runs begins only once the timer
+ *                             has rung, as if it had rung just before
+ *   RAILSHOW_TEST_WRITE_ERRORS  errno values, comma-separated: the writes to
+ *                             fd 1 after the first pause fail with them in
+ *                             turn, without reaching the system
  *   RAILSHOW_TEST_HEAP        write the heap in use, in bytes, to this file at
  *                             every endwin (the last is the teardown's, when
  *                             everything the show needs is allocated)
@@ -52,9 +70,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <limits.h>
+#include <linux/futex.h>
+#include <sys/mman.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,6 +100,7 @@ static int control_fd = -1;
 static size_t fail_threshold; /* 0: never fail */
 static int real_sleep;
 static int uncounted;
+static int ring_first;
 
 static uint64_t frames;
 static uint64_t drand48_calls;
@@ -150,6 +173,110 @@ static void fill_since_message(struct railshow_test_msg *msg)
     memset(&since_message, 0, sizeof since_message);
 }
 
+/* ---- the probe: the program's state for the test, and its holds ---- */
+
+static struct railshow_test_probe *probe;
+
+#define MAX_AT 8
+struct at {
+    uint32_t point, n;
+    int sig;
+};
+static struct at holds_asked[MAX_AT], raises_asked[MAX_AT];
+static int holds_count, raises_count;
+
+static long write_errors[MAX_AT];
+static int write_errors_count, write_errors_used;
+
+static uint32_t point_named(const char *name, size_t length)
+{
+    static const char *const names[] = {"pause", "write", "room", "endwin"};
+    for (uint32_t i = 0; i < sizeof names / sizeof names[0]; ++i)
+        if (strlen(names[i]) == length && strncmp(names[i], name, length) == 0)
+            return i + 1;
+    return 0;
+}
+
+/* "point:n" or "point:n:signal" items; returns how many were read. */
+static int read_points(const char *text, struct at *out, int with_signal)
+{
+    int count = 0;
+    while (text && *text && count < MAX_AT) {
+        const char *colon = strchr(text, ':');
+        if (!colon)
+            break;
+        char *end;
+        struct at item = {point_named(text, (size_t)(colon - text)), (uint32_t)strtoul(colon + 1, &end, 10), 0};
+        if (with_signal && *end == ':')
+            item.sig = (int)strtol(end + 1, &end, 10);
+        if (item.point != 0)
+            out[count++] = item;
+        text = *end == ',' ? end + 1 : end;
+    }
+    return count;
+}
+
+static void probe_start(void)
+{
+    const char *fd = getenv("RAILSHOW_TEST_PROBE");
+    if (fd && *fd) {
+        void *page = mmap(NULL, sizeof *probe, PROT_READ | PROT_WRITE, MAP_SHARED, atoi(fd), 0);
+        if (page != MAP_FAILED)
+            probe = page;
+    }
+    holds_count = read_points(getenv("RAILSHOW_TEST_HOLD"), holds_asked, 0);
+    raises_count = read_points(getenv("RAILSHOW_TEST_RAISE_AT"), raises_asked, 1);
+    const char *p = getenv("RAILSHOW_TEST_WRITE_ERRORS");
+    while (p && *p && write_errors_count < MAX_AT) {
+        char *end;
+        const long error = strtol(p, &end, 10);
+        if (end == p)
+            break;
+        write_errors[write_errors_count++] = error;
+        p = *end == ',' ? end + 1 : end;
+    }
+}
+
+static void futex_wake(uint32_t *word)
+{
+    syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, NULL, NULL, 0);
+}
+
+/* Adds to a field of the probe and tells the test. */
+#define PROBE_ADD(field, amount)                                              \
+    do {                                                                      \
+        if (probe) {                                                          \
+            __atomic_add_fetch(&probe->field, (uint32_t)(amount), __ATOMIC_SEQ_CST); \
+            __atomic_add_fetch(&probe->changes, 1, __ATOMIC_SEQ_CST);         \
+            futex_wake(&probe->changes);                                      \
+        }                                                                     \
+    } while (0)
+
+static void set_held(uint32_t point)
+{
+    __atomic_store_n(&probe->held, point, __ATOMIC_SEQ_CST);
+    PROBE_ADD(holds, point != 0);
+}
+
+/* The n-th arrival at the point: waits for the test where it asked, then
+ * sends the signal asked for. A signal's handler may cut the wait: it goes
+ * on waiting. */
+static void arrive(uint32_t point, uint32_t n)
+{
+    for (int i = 0; i < holds_count && probe; ++i) {
+        if (holds_asked[i].point != point || holds_asked[i].n != n)
+            continue;
+        const uint32_t before = __atomic_load_n(&probe->release, __ATOMIC_SEQ_CST);
+        set_held(point);
+        while (__atomic_load_n(&probe->release, __ATOMIC_SEQ_CST) == before)
+            syscall(SYS_futex, &probe->release, FUTEX_WAIT, before, NULL, NULL, 0);
+        set_held(0);
+    }
+    for (int i = 0; i < raises_count; ++i)
+        if (raises_asked[i].point == point && raises_asked[i].n == n)
+            raise(raises_asked[i].sig);
+}
+
 __attribute__((constructor)) static void testlib_start(void)
 {
     const char *fd = getenv("RAILSHOW_TEST_FD");
@@ -161,6 +288,8 @@ __attribute__((constructor)) static void testlib_start(void)
     const char *pace = getenv("RAILSHOW_TEST_SLEEP");
     real_sleep = pace && *pace;
     uncounted = getenv("RAILSHOW_TEST_UNCOUNTED") != NULL;
+    ring_first = getenv("RAILSHOW_TEST_RING_FIRST") != NULL;
+    probe_start();
 }
 
 static void log_finish(void);
@@ -227,6 +356,8 @@ static void log_frame(useconds_t pause);
 int usleep(useconds_t us)
 {
     ++frames;
+    PROBE_ADD(pauses, 1);
+    arrive(RAILSHOW_AT_PAUSE, (uint32_t)frames);
     if (control_fd < 0) {
         log_frame(us);
         memset(&since_message, 0, sizeof since_message);
@@ -258,9 +389,49 @@ int usleep(useconds_t us)
 
 /* ---- output and the checks curses makes for typed keys ---- */
 
+/* Waits for the interval timer to ring, if it runs. */
+static void wait_for_ring(void)
+{
+    struct itimerval timer;
+    if (getitimer(ITIMER_REAL, &timer) != 0 || (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0))
+        return;
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, NULL, &now);
+    sigsuspend(&now);
+}
+
+static void probe_write_ended(long n, size_t count, int error)
+{
+    if (n >= 0 && (size_t)n < count)
+        PROBE_ADD(short_writes, 1);
+    if (n < 0 && error == EINTR)
+        PROBE_ADD(eintr, 1);
+    if (n < 0 && error == EAGAIN)
+        PROBE_ADD(eagain, 1);
+    if (n > 0)
+        PROBE_ADD(bytes, n);
+    PROBE_ADD(writes_ended, 1);
+}
+
 ssize_t write(int fd, const void *buf, size_t count)
 {
+    if (fd == 1) {
+        static uint32_t calls;
+        arrive(RAILSHOW_AT_WRITE, ++calls);
+        if (frames > 0 && write_errors_used < write_errors_count) {
+            errno = (int)write_errors[write_errors_used++];
+            return -1;
+        }
+        if (ring_first)
+            wait_for_ring();
+        PROBE_ADD(writes_begun, 1);
+    }
     long n = syscall(SYS_write, fd, buf, count);
+    if (fd == 1) {
+        const int error = errno;
+        probe_write_ended(n, count, error);
+        errno = error;
+    }
     if (n > 0 && fd == 1) {
         const char *p = buf;
         uint64_t newlines = 0;
@@ -290,7 +461,17 @@ int poll(struct pollfd *fds, nfds_t nfds, int timeout)
     static int (*next)(struct pollfd *, nfds_t, int);
     RESOLVE_NEXT(next, "poll");
     count_poll();
-    return next(fds, nfds, timeout);
+    if (nfds != 1 || fds[0].fd != 1 || !(fds[0].events & POLLOUT))
+        return next(fds, nfds, timeout);
+    static uint32_t room_polls;
+    PROBE_ADD(room_polls_begun, 1);
+    const int ready = next(fds, nfds, timeout);
+    const int error = errno;
+    PROBE_ADD(room_polls_in_vain, ready == 0);
+    PROBE_ADD(room_polls_ended, 1);
+    arrive(RAILSHOW_AT_ROOM, ++room_polls);
+    errno = error;
+    return ready;
 }
 
 int ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const sigset_t *mask)
@@ -414,7 +595,7 @@ static void log_finish(void)
     syscall(SYS_close, log_fd);
 }
 
-/* ---- signals raised around newterm, and the heap at endwin ---- */
+/* ---- signals raised around setupterm and newterm, and the heap at endwin ---- */
 
 typedef struct screen SCREEN_T;
 
@@ -431,6 +612,16 @@ static void raise_listed(void)
     }
 }
 
+int setupterm(const char *type, int fd, int *found)
+{
+    static int (*next)(const char *, int, int *);
+    RESOLVE_NEXT(next, "setupterm");
+    raise_listed();
+    const int described = next(type, fd, found);
+    raise_listed();
+    return described;
+}
+
 SCREEN_T *newterm(const char *type, FILE *out, FILE *in)
 {
     static SCREEN_T *(*next)(const char *, FILE *, FILE *);
@@ -445,6 +636,8 @@ int endwin(void)
 {
     static int (*next)(void);
     RESOLVE_NEXT(next, "endwin");
+    static uint32_t calls;
+    arrive(RAILSHOW_AT_ENDWIN, ++calls);
     const char *path = getenv("RAILSHOW_TEST_HEAP");
     if (path && *path) {
         const struct mallinfo2 m = mallinfo2();

@@ -30,4 +30,32 @@ struct railshow_test_msg {
     uint16_t pad;
 };
 
+/* The program's own state, kept by the test library in a page that the test
+ * shares (RAILSHOW_TEST_PROBE) and reads at any moment, whatever the program
+ * is doing: every field a uint32_t, each read and written whole. */
+struct railshow_test_probe {
+    uint32_t changes; /* futex word: bumped after every change of the rest */
+    uint32_t release; /* futex word: the test bumps it to let a hold go on */
+    uint32_t held;    /* the point the program waits at (RAILSHOW_AT_...), 0 while none */
+    uint32_t holds;   /* holds reached so far */
+    uint32_t pauses;  /* usleep calls */
+    /* Writes to fd 1: begun once nothing stands between them and the system
+     * call, ended when it has returned. */
+    uint32_t writes_begun, writes_ended;
+    uint32_t short_writes;     /* ended with less than asked for, none failed */
+    uint32_t eintr, eagain;    /* ended failing so */
+    uint32_t bytes;            /* written */
+    /* Polls of fd 1 for room to write, and how many of them found none. */
+    uint32_t room_polls_begun, room_polls_ended, room_polls_in_vain;
+};
+
+/* The points at which RAILSHOW_TEST_HOLD holds the program and
+ * RAILSHOW_TEST_RAISE_AT makes it send itself a signal. */
+enum {
+    RAILSHOW_AT_PAUSE = 1, /* usleep, as it is called: after the frame's stop check */
+    RAILSHOW_AT_WRITE = 2, /* a write to fd 1, before its system call */
+    RAILSHOW_AT_ROOM = 3,  /* a poll of fd 1 for room, once it has returned */
+    RAILSHOW_AT_ENDWIN = 4 /* endwin, before it does anything */
+};
+
 #endif

@@ -1,10 +1,12 @@
-// A terminal that does not take the show as fast as it comes: a reader that
-// falls behind non-blocking output, output held with Ctrl-S, a terminal that
-// has stopped reading altogether. Writes that would wait are retried, never
-// taken for a failure, and an ending signal still ends the show within a
-// second. These runs are free: the test library fixes the draws and skips
-// the pauses, but no lock-step holds the frames, so that the test can read
-// the terminal, or not, as it pleases.
+// A terminal that does not take the show as it comes: a reader that falls
+// behind non-blocking output, output held with Ctrl-S, a terminal that has
+// stopped reading altogether; or one that refuses a write. Writes that would
+// wait are retried, never taken for a failure, and an ending signal still
+// ends the show, by the bounds of its writes. These runs are free: the test
+// library fixes the draws and skips the pauses, but no lock-step holds the
+// frames, so that the test can read the terminal, or not, as it pleases. It
+// learns what the program is doing from the test library's probe, and holds
+// the program where it must act.
 
 #include "emulator.hpp"
 #include "pseudo_terminal.hpp"
@@ -14,10 +16,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,30 +37,43 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using State = railshow_test_probe;
 
-// The terminal's size and the draw for the number of cars.
-struct Shape {
-    int rows = 24;
-    int cols = 80;
-    double cars = 0.0;  // 10 cars
-};
+// Guards against a hang; no verdict waits for one to pass.
+constexpr auto guard = 10s;
+
+// What the terminal's line discipline on the test's side holds of the queue
+// (its 4 KB buffer, less one): a flush of the queue does not reach it.
+constexpr std::size_t line_buffer = 4095;
+
+// The test library's settings for a run: holds, signals, ...
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// The frames of a free run at 24 x 80: 10 cars, no return pass.
+const std::uint64_t frames = run_model::frames_of(run_model::Plan::from_letters(""), 24, 80);
 
 class FreeRun {
 public:
-    explicit FreeRun(const std::vector<std::string>& launch_options = {}, Shape shape = {})
+    // launch: launch.cpp's options.
+    explicit FreeRun(const std::vector<std::string>& launch = {}, const Settings& settings = {})
     {
         int err[2];
-        if (::pipe2(err, O_CLOEXEC) != 0)
+        if (!probe_.ok() || ::pipe2(err, O_CLOEXEC) != 0)
             return;
         errors_ = err[0];
         harness::Environment env("xterm-256color", harness::testlib_path());
         // No return pass.
-        env.set("RAILSHOW_TEST_DRAWS", harness::format_draws({shape.cars, 0.0, 0.0}));
+        env.set("RAILSHOW_TEST_DRAWS", harness::format_draws({0.0, 0.0, 0.0}));
+        env.set("RAILSHOW_TEST_PROBE", std::to_string(probe_.fd()));
+        for (const auto& [name, value] : settings)
+            env.set(name, value);
         std::vector<std::string> argv{reliability::launch_path()};
-        argv.insert(argv.end(), launch_options.begin(), launch_options.end());
+        argv.insert(argv.end(), launch.begin(), launch.end());
         argv.push_back("--");
         argv.push_back(harness::railshow_binary());
-        started_ = harness::start_in_pty(argv, env.entries(), {.rows = shape.rows, .cols = shape.cols, .error_fd = err[1]});
+        started_ = harness::start_in_pty(
+            argv, env.entries(),
+            {.rows = 24, .cols = 80, .error_fd = err[1], .kept_fd = probe_.fd()});
         ::close(err[1]);
     }
     FreeRun(const FreeRun&) = delete;
@@ -66,6 +84,8 @@ public:
             ::kill(started_.pid, SIGKILL);
             ::waitpid(started_.pid, nullptr, 0);
         }
+        if (side_ >= 0)
+            ::close(side_);
         if (started_.master >= 0)
             ::close(started_.master);
         if (errors_ >= 0)
@@ -76,75 +96,116 @@ public:
     int master() const { return started_.master; }
     pid_t pid() const { return started_.pid; }
     const std::string& output() const { return output_; }
+    const harness::Probe& probe() const { return probe_; }
+    harness::Probe& probe() { return probe_; }
 
-    // Reads what the terminal gets for a while; false once the program's
-    // side has closed.
-    bool read_for(Clock::duration span)
+    // Reads the terminal as the show comes while `going` holds; false when
+    // the program's side closed or the guard ran out first.
+    bool read_while(const std::function<bool()>& going)
     {
-        const auto until = Clock::now() + span;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0)
-                return true;
-            pollfd p{started_.master, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left)) <= 0)
-                continue;
-            char buf[65536];
-            const ssize_t n = ::read(started_.master, buf, sizeof buf);
-            if (n <= 0)
+        const auto until = Clock::now() + guard;
+        while (going()) {
+            if (Clock::now() > until)
                 return false;
-            output_.append(buf, static_cast<std::size_t>(n));
+            // The wait only paces the looks at `going`.
+            pollfd p{started_.master, POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0 && !take_all())
+                return false;
         }
+        return true;
     }
 
-    // Takes at most `bytes` of what is waiting, in one read, as a reader
-    // that is about to stop might.
-    void take(std::size_t bytes)
+    // Reads until the program's side closes, with all the show has sent.
+    void read_to_end()
     {
-        pollfd p{started_.master, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0)
-            return;
-        std::string buf(bytes, '\0');
-        const ssize_t n = ::read(started_.master, buf.data(), bytes);
-        if (n > 0)
-            output_.append(buf, 0, static_cast<std::size_t>(n));
+        close_side();
+        read_while([] { return true; });
     }
 
-    // Reads until the program's side closes, or at most `limit`.
-    bool read_to_end(Clock::duration limit)
+    // Waits until the program is in a write to the terminal, as the test
+    // library tells, and asleep in it, as the kernel tells: the write waits
+    // for the terminal.
+    bool wait_until_blocked() const
     {
-        const auto until = Clock::now() + limit;
-        while (Clock::now() < until)
-            if (!read_for(50ms))
-                return true;
-        return false;
+        return poll_for([&] {
+            const State s = probe_.now();
+            return s.writes_begun > s.writes_ended && state() == 'S';
+        });
     }
 
-    // Waits until the program has slept for a while: a free run sleeps only
-    // in a write that waits for the terminal.
-    bool wait_until_blocked(Clock::duration limit)
+    // Waits until the program is asleep, once it has gone on from its hold:
+    // in the first wait after it.
+    bool wait_until_asleep_after_hold(std::uint32_t holds) const
     {
-        const auto until = Clock::now() + limit;
-        int asleep = 0;
-        while (Clock::now() < until && asleep < 10) {
-            std::this_thread::sleep_for(20ms);
-            asleep = state() == 'S' ? asleep + 1 : 0;
-        }
-        return asleep >= 10;
+        return probe_.wait_for([&](const State& s) { return s.holds >= holds && s.held == 0; }, guard) &&
+               poll_for([&] { return state() == 'S'; });
     }
 
-    // The wait status once the program has ended, within `limit`.
-    std::optional<int> wait(Clock::duration limit)
+    // Fills the terminal's queue until it takes nothing more, so that the
+    // program's next write to it waits. The line discipline on the test's
+    // side moves up to its 4 KB of the queue into its buffer, which makes
+    // room again without telling anyone: the queue is full once that buffer
+    // is full too.
+    bool fill()
     {
-        const auto until = Clock::now() + limit;
-        while (!status_ && Clock::now() < until) {
+        if (!open_side(O_WRONLY | O_NONBLOCK))
+            return false;
+        const std::string filler(4096, 'f');
+        const auto fill_up = [&] {
+            while (::write(side_, filler.data(), filler.size()) > 0) {
+            }
+            return errno == EAGAIN;
+        };
+        const bool full = poll_for([&] {
+            int queued = 0;
+            return !fill_up() || ::ioctl(started_.master, FIONREAD, &queued) != 0 ||
+                   static_cast<std::size_t>(queued) >= line_buffer;
+        }) && fill_up();
+        close_side();
+        return full;
+    }
+
+    // Stops the terminal's output, as Ctrl-S does, or lets it go on, as
+    // Ctrl-Q does.
+    bool hold_output(bool held)
+    {
+        if (side_ < 0 && !open_side(O_RDONLY))
+            return false;
+        return ::tcflow(side_, held ? TCOOFF : TCOON) == 0;
+    }
+
+    // The wait status once the program has ended.
+    std::optional<int> wait()
+    {
+        poll_for([&] {
             int status = 0;
             if (::waitpid(started_.pid, &status, WNOHANG) == started_.pid)
                 status_ = status;
-            else
-                std::this_thread::sleep_for(5ms);
-        }
+            return status_.has_value();
+        });
         return status_;
+    }
+
+    // What was still queued for the terminal when the program ended.
+    std::string leftover()
+    {
+        close_side();
+
+        const std::size_t before = output_.size();
+        read_to_end();
+        return output_.substr(before);
+    }
+
+    // The kernel holds the signal for the program, blocked.
+    bool signal_pending(int sig) const
+    {
+        std::ifstream status("/proc/" + std::to_string(started_.pid) + "/status");
+        const unsigned long long bit = 1ULL << (sig - 1);
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+                if (std::stoull(line.substr(7), nullptr, 16) & bit)
+                    return true;
+        return false;
     }
 
     std::string error_text()
@@ -163,6 +224,19 @@ public:
         return t;
     }
 
+    // Looks at a state the kernel announces nowhere, every millisecond
+    // until it holds or the guard runs out.
+    static bool poll_for(const std::function<bool()>& reached)
+    {
+        const auto until = Clock::now() + guard;
+        while (!reached()) {
+            if (Clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
 private:
     char state() const
     {
@@ -173,8 +247,44 @@ private:
         return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
     }
 
+    // Takes everything that is waiting; false once the program's side has
+    // closed.
+    bool take_all()
+    {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(started_.master, buf, sizeof buf);
+            if (n > 0) {
+                output_.append(buf, static_cast<std::size_t>(n));
+                pollfd p{started_.master, POLLIN, 0};
+                if (::poll(&p, 1, 0) > 0)
+                    continue;
+                return true;
+            }
+            return n < 0 && errno == EINTR;
+        }
+    }
+
+    // A descriptor of the program's terminal of the test's own, so that
+    // its flags are not the program's.
+    bool open_side(int flags)
+    {
+        close_side();
+        side_ = ::open(::ptsname(started_.master), flags | O_NOCTTY | O_CLOEXEC);
+        return side_ >= 0;
+    }
+
+    void close_side()
+    {
+        if (side_ >= 0)
+            ::close(side_);
+        side_ = -1;
+    }
+
+    harness::Probe probe_;
     harness::Started started_;
     int errors_ = -1;
+    int side_ = -1;
     std::optional<int> status_;
     std::string output_;
 };
@@ -185,118 +295,247 @@ const std::string& whole_show()
 {
     static const std::string bytes = [] {
         FreeRun run;
-        run.read_to_end(60s);
-        return run.wait(10s) == 0 ? run.output() : std::string();
+        run.read_to_end();
+        return run.wait() == 0 ? run.output() : std::string();
     }();
     return bytes;
 }
 
+void expect_exit_0(FreeRun& run)
+{
+    const auto status = run.wait();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_EQ(run.error_text(), "");
+}
+
+// The reader stops until the program has met EAGAIN, then takes 100 KB,
+// and so on while the show has more than that to come: each time the program
+// waits for room and writes again, and the terminal gets the whole show.
 TEST(NonBlockingOutput, RetryIsNoFailure)
 {
     ASSERT_NE(whole_show(), "");
     FreeRun run({"--nonblocking"});
     ASSERT_TRUE(run.started());
-    // Behind for a tenth of a second at a time: the program fills the
-    // terminal's queue long before, and meets EAGAIN until the reader is back.
-    for (int round = 0; round < 10; ++round) {
-        std::this_thread::sleep_for(100ms);
-        if (!run.read_for(10ms))
-            break;
+    std::uint32_t met = 0;
+    constexpr std::size_t taken = 100000;
+    while (run.output().size() + taken < whole_show().size()) {
+        ASSERT_TRUE(run.probe().wait_for([&](const State& s) { return s.eagain > met; }, guard))
+            << "the program never met EAGAIN after " << run.output().size() << " bytes";
+        met = run.probe().now().eagain;
+        const std::size_t from = run.output().size();
+        ASSERT_TRUE(run.read_while([&] { return run.output().size() < from + taken; })) << "the show ended early";
     }
-    ASSERT_TRUE(run.read_to_end(60s));
-    const auto status = run.wait(10s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-    EXPECT_EQ(run.error_text(), "");
+    run.read_to_end();
+    expect_exit_0(run);
     EXPECT_TRUE(run.output() == whole_show()) << run.output().size() << " bytes where the show has "
                                               << whole_show().size();
 }
 
-// Ctrl-S holds the output, so the program waits in a write; a resize sends
-// it SIGWINCH there, which cuts the write short. Ctrl-Q lets the rest go,
-// and the show plays to its end at the new size.
+// Output held with Ctrl-S keeps the program waiting in a write; a resize
+// sends it SIGWINCH there, which cuts the write short. Ctrl-Q lets the rest
+// go, and the show plays to its end at the new size.
 TEST(HeldOutput, ResizeIsNoFailure)
 {
     FreeRun run;
     ASSERT_TRUE(run.started());
-    while (run.output().size() < 20000)
-        ASSERT_TRUE(run.read_for(10ms)) << "the show ended early";
-    ASSERT_EQ(::write(run.master(), "\x13", 1), 1);
-    run.read_for(100ms);
-    ASSERT_TRUE(run.wait_until_blocked(5s)) << "the program did not wait for the held output";
+    ASSERT_TRUE(run.read_while([&] { return run.output().size() < 20000; })) << "the show ended early";
+    ASSERT_TRUE(run.hold_output(true));
+    ASSERT_TRUE(run.wait_until_blocked()) << "the program did not wait for the held output";
+    const State before = run.probe().now();
     const winsize larger{30, 100, 0, 0};
     ASSERT_EQ(::ioctl(run.master(), TIOCSWINSZ, &larger), 0);
-    std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(::write(run.master(), "\x11", 1), 1);
-    ASSERT_TRUE(run.read_to_end(60s));
-    const auto status = run.wait(10s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-    EXPECT_EQ(run.error_text(), "");
+    EXPECT_TRUE(run.probe().wait_for(
+        [&](const State& s) { return s.eintr + s.short_writes > before.eintr + before.short_writes; }, guard))
+        << "the resize did not cut the write short";
+    ASSERT_TRUE(run.hold_output(false));
+    run.read_to_end();
+    expect_exit_0(run);
     const auto end = harness::replay(run.output(), 30, 100);
     EXPECT_GT(end.alt_entries, 0);
     EXPECT_EQ(harness::not_given_back(run.modes(), end, 30), "") << "the show did not reach its end at the new size";
 }
 
-struct Stalled {
+// At the end of the show, output held: the cursor's park waits for it, on a
+// standard output that does not wait by itself too, and a resize meanwhile
+// is held off rather than cut the park short (which would lose it: stdio
+// forgets what a write cut short left). Ctrl-Q, and the park goes out whole.
+struct ParkCase {
     const char* name;
-    int sig;
-    // What the reader takes after the signal before it stops for good: room
-    // for the next write to start but not to finish.
-    std::size_t taken_after;
+    bool nonblocking;
 };
 
-class StalledTerminal : public testing::TestWithParam<Stalled> {
-protected:
-    // A program that dumps core must not leave files in the build tree.
-    static void SetUpTestSuite()
-    {
-        const rlimit none{0, 0};
-        ::setrlimit(RLIMIT_CORE, &none);
-    }
-};
+class HeldPark : public testing::TestWithParam<ParkCase> {};
 
-// Nobody reads the terminal any more, and the program waits in a write; or
-// the reader takes a little more after the signal and then stops. The signal
-// still ends it within a second, by that signal, with echo and line editing
-// given back. (The way out of the alternate screen cannot reach a terminal
-// that reads nothing.)
-TEST_P(StalledTerminal, Ends)
+TEST_P(HeldPark, GoesOutWhole)
 {
-    const std::size_t taken_after = GetParam().taken_after;
-    // For the reader that takes a little: a wide screen and the longest
-    // train, read until the train fills it, so that a frame's write (some
-    // 16 KB) is far more than what a little reading makes room for.
-    FreeRun run({}, taken_after == 0 ? Shape{} : Shape{40, 3200, 0.99});
+    const bool nonblocking = GetParam().nonblocking;
+    FreeRun run(nonblocking ? std::vector<std::string>{"--nonblocking"} : std::vector<std::string>{},
+                {{"RAILSHOW_TEST_HOLD", "pause:" + std::to_string(frames)}});
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.read_for(50ms)) << "the show ended early";
-    while (taken_after != 0 && run.output().size() < 3000000)
-        ASSERT_TRUE(run.read_for(10ms)) << "the show ended early";
-    ASSERT_TRUE(run.wait_until_blocked(10s)) << "the program did not wait for the terminal";
-    const auto sent = Clock::now();
-    ASSERT_EQ(::kill(run.pid(), GetParam().sig), 0);
-    for (std::size_t taken = 0; taken < taken_after; taken += 512) {
-        std::this_thread::sleep_for(5ms);
-        run.take(512);
+    ASSERT_TRUE(run.read_while([&] { return run.probe().now().held != RAILSHOW_AT_PAUSE; }))
+        << "the show did not reach its last pause";
+    ASSERT_TRUE(run.hold_output(true));
+    run.probe().release();
+    if (nonblocking) {
+        EXPECT_TRUE(run.probe().wait_for([](const State& s) { return s.room_polls_begun > s.room_polls_ended; },
+                                         guard))
+            << "the park did not wait for room";
+    } else {
+        ASSERT_TRUE(run.wait_until_asleep_after_hold(1)) << "the park did not wait for the held output";
+        const winsize larger{30, 100, 0, 0};
+        ASSERT_EQ(::ioctl(run.master(), TIOCSWINSZ, &larger), 0);
+        EXPECT_TRUE(FreeRun::poll_for([&] { return run.signal_pending(SIGWINCH); }))
+            << "the resize reached the program while its park was on its way";
     }
-    const auto status = run.wait(5s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
-    ASSERT_TRUE(status) << "still running 5 s after the signal";
-    EXPECT_LT(took, 1000ms);
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().sig) << "wait status " << *status;
+    ASSERT_TRUE(run.hold_output(false));
+    run.read_to_end();
+    expect_exit_0(run);
+    EXPECT_EQ(harness::not_given_back(run.modes(), harness::replay(run.output(), 24, 80), 24), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeldPark,
+                         testing::Values(ParkCase{"Blocking", false}, ParkCase{"NonBlocking", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program that dumps core must not leave files in the build tree.
+void no_core_files()
+{
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+void expect_ended_by(FreeRun& run, int sig)
+{
+    const auto status = run.wait();
+    ASSERT_TRUE(status) << "still running after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << "wait status " << *status;
     EXPECT_TRUE(harness::same_modes(run.modes(), harness::fresh_tty_modes()))
         << harness::describe_modes(run.modes());
-    if (harness::emulated && GetParam().sig == SIGQUIT)
-        GTEST_SKIP() << "standard error is not checked: qemu-user writes \"uncaught target signal\" there "
-                        "itself when the program dies of a signal that dumps core";
+    if (harness::emulated && sig == SIGQUIT)
+        return;  // qemu-user writes "uncaught target signal" there itself when the program dies of it
     EXPECT_EQ(run.error_text(), "");
 }
 
+// What the program did with its output after a moment: writes begun, of
+// them cut short, and waits for room, of them in vain.
+struct Outcome {
+    std::uint32_t writes, cut, waits, in_vain;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Outcome& o)
+    {
+        return out << o.writes << " writes, " << o.cut << " cut short, " << o.waits << " waits for room, "
+                   << o.in_vain << " in vain";
+    }
+};
+
+Outcome since(const State& from, const State& to)
+{
+    return {to.writes_begun - from.writes_begun,
+            to.eintr + to.short_writes - from.eintr - from.short_writes,
+            to.room_polls_begun - from.room_polls_begun, to.room_polls_in_vain - from.room_polls_in_vain};
+}
+
+// Nobody reads the terminal any more, and the program waits in a write; the
+// terminal's output is stopped too, as Ctrl-S or a serial line's XOFF stops
+// it, so that no room opens in the queue (room the line discipline makes on
+// the test's side wakes no writer, and would be found by the next). The
+// signal cuts that write short; the write made again finds no room within a
+// frame, so the output has stalled: what was queued for the terminal is
+// thrown away, nothing more is written, and the program ends by the signal
+// with echo and line editing given back. (The way out of the alternate
+// screen cannot reach a terminal that reads nothing.)
+struct Ending {
+    const char* name;
+    int sig;
+};
+
+class StalledTerminal : public testing::TestWithParam<Ending> {
+protected:
+    static void SetUpTestSuite() { no_core_files(); }
+};
+
+TEST_P(StalledTerminal, Ends)
+{
+    FreeRun run;
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_until_blocked()) << "the program did not wait for the terminal";
+    ASSERT_TRUE(run.hold_output(true));
+    const State sent = run.probe().now();
+    ASSERT_EQ(::kill(run.pid(), GetParam().sig), 0);
+    expect_ended_by(run, GetParam().sig);
+    const State end = run.probe().now();
+    EXPECT_EQ(end.writes_ended, sent.writes_begun);
+    EXPECT_EQ(since(sent, end), (Outcome{0, 1, 1, 1}));
+    EXPECT_LE(run.leftover().size(), line_buffer) << "the queued output was not thrown away";
+}
+
 INSTANTIATE_TEST_SUITE_P(, StalledTerminal,
-                         testing::Values(Stalled{"Quit", SIGQUIT, 0}, Stalled{"Hangup", SIGHUP, 0},
-                                         Stalled{"Term", SIGTERM, 0}, Stalled{"QuitThenRead", SIGQUIT, 2048},
-                                         Stalled{"HangupThenRead", SIGHUP, 2048},
-                                         Stalled{"TermThenRead", SIGTERM, 2048}),
+                         testing::Values(Ending{"Quit", SIGQUIT}, Ending{"Hangup", SIGHUP}, Ending{"Term", SIGTERM}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal stops reading at a moment the program is held at: its queue
+// is filled there, so that the program's next write waits. Each way out
+// must find the stall itself, throw the queue away once and end the program
+// by the signal: a write of the show, the park, endwin's own output.
+struct Moment {
+    const char* name;
+    const char* signal_at;  // RAILSHOW_TEST_RAISE_AT, less the signal
+    const char* hold;       // RAILSHOW_TEST_HOLD: where the terminal stops reading
+    std::vector<std::string> launch;
+    Outcome after;  // what the program did with its output after the hold
+};
+
+class StalledWhileHeld : public testing::TestWithParam<Moment> {
+protected:
+    static void SetUpTestSuite() { no_core_files(); }
+};
+
+TEST_P(StalledWhileHeld, Ends)
+{
+    const Moment& c = GetParam();
+    FreeRun run(c.launch, {{"RAILSHOW_TEST_RAISE_AT", std::string(c.signal_at) + ":15"},
+                           {"RAILSHOW_TEST_HOLD", c.hold},
+                           {"RAILSHOW_TEST_RING_FIRST", "1"}});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_while([&] { return run.probe().now().held == 0; })) << "the program was not held";
+    const State held = run.probe().now();
+    ASSERT_TRUE(run.fill());
+    run.probe().release();
+    expect_ended_by(run, SIGTERM);
+
+    EXPECT_EQ(since(held, run.probe().now()), c.after);
+    EXPECT_LE(run.leftover().size(), line_buffer) << "the queued output was not thrown away";
+}
+
+// The signal comes in a frame's pause, so the show stops at that frame. The
+// park finds room, and then none; or it goes out, and endwin's output finds
+// room and then none (its write then begins only once the alarm has rung,
+// as if it had rung just before: the alarm must ring again; also where
+// whoever started the show blocked the alarm), or none at all (endwin's
+// first call is the start-up's). Or the signal comes in a write of the
+// show, after its look at ending_signal, just before it waits.
+INSTANTIATE_TEST_SUITE_P(, StalledWhileHeld,
+    testing::Values(
+        Moment{"InThePark", "pause:5", "room:1", {}, {0, 0, 0, 0}},
+        Moment{"InEndwinsWrite", "pause:5", "room:2", {}, {1, 1, 0, 0}},
+        Moment{"InEndwinsWriteAlarmBlocked", "pause:5", "room:2", {"--block=14"}, {1, 1, 0, 0}},
+        Moment{"BeforeEndwinsWrite", "pause:5", "endwin:2", {}, {0, 0, 1, 1}},
+        Moment{"JustBeforeAWrite", "write:200", "write:200", {}, {1, 1, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal that refuses two writes in two ways: the first refusal is the
+// one the show was stopped for, and the one its line gives.
+TEST(RefusedWrites, FirstErrorIsTold)
+{
+    FreeRun run({}, {{"RAILSHOW_TEST_WRITE_ERRORS", std::to_string(EIO) + "," + std::to_string(ENOSPC)}});
+    ASSERT_TRUE(run.started());
+    run.read_to_end();
+    const auto status = run.wait();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    EXPECT_EQ(run.error_text(), std::string("railshow: cannot write the show: ") + std::strerror(EIO) + "\n");
+    EXPECT_LT(run.probe().now().pauses, frames) << "the show played on";
+}
 
 } // namespace

@@ -5,7 +5,7 @@
 //   launch [--stdin=closed|null|pipe:TEXT]
 //          [--stdout=closed|file:PATH|pipe:PATH|pipe-closed-after:N|pipe-closed]
 //          [--stderr=terminal] [--noflsh] [--nonblocking] [--address-space=BYTES]
-//          [--ignore=SIGNAL]...
+//          [--ignore=SIGNAL]... [--block=SIGNAL]...
 //          -- program [argument...]
 //
 //   --stdin=pipe:TEXT          a pipe holding TEXT, its writer gone
@@ -21,6 +21,8 @@
 //   --ignore=SIGNAL            the signal of that number ignored, as nohup
 //                              ignores the hangup (an ignored signal stays
 //                              ignored across exec)
+//   --block=SIGNAL             the signal of that number blocked, as a caller
+//                              may leave it (the mask is kept across exec)
 
 #include "emulator.hpp"
 
@@ -120,6 +122,12 @@ int main(int argc, char** argv)
         else if (a.rfind("--ignore=", 0) == 0) {
             if (std::signal(std::atoi(a.c_str() + 9), SIG_IGN) == SIG_ERR)
                 fail("signal " + a.substr(9));
+        }
+        else if (a.rfind("--block=", 0) == 0) {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            if (sigaddset(&blocked, std::atoi(a.c_str() + 8)) != 0 || sigprocmask(SIG_BLOCK, &blocked, nullptr) != 0)
+                fail("block " + a.substr(8));
         }
         else if (a.rfind("--address-space=", 0) == 0) {
             const rlimit limit{std::stoul(a.substr(16)), std::stoul(a.substr(16))};

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -36,7 +38,7 @@ struct Ignored {
     const char* name;
     const char* letters;
     std::vector<Action> actions;
-    const char* raised_at_start;  // sent by the program to itself around newterm
+    const char* raised_at_start;  // sent by the program to itself around setupterm and newterm
 };
 
 std::vector<Action> storm(std::uint64_t from, std::uint64_t count)
@@ -167,25 +169,82 @@ TEST_P(EndingSignals, End)
     EXPECT_EQ(r.stderr_text, "");
 }
 
-// Sent before the screen is set up, a signal that ends the show ends it at
-// its first frame, through the teardown all the same; and so it does when the
-// show cannot start at all, its train's image refused.
-TEST_F(Signals, EndingBeforeFirstFrame)
+// A signal that comes after the frame's look for one, just before its pause
+// begins (the test library sends it from the pause, in a frame the harness
+// never releases), still cuts that pause short; so it does where whoever
+// started the show blocked the alarm that cuts it.
+TEST_F(Signals, JustBeforeThePause)
 {
-    for (const bool image_refused : {false, true}) {
-        SCOPED_TRACE(image_refused ? "the train's image refused" : "the show as usual");
+    for (const bool alarm_blocked : {false, true}) {
+        SCOPED_TRACE(alarm_blocked ? "the alarm blocked by the caller" : "as usual");
+        const std::uint64_t frame = FIRST_PASS + 10;
         harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
-        if (image_refused)
-            setup.fail_alloc = run_model::train_image_size(80, 10);
-        setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
+        if (alarm_blocked) {
+            setup.program = reliability::launch_path();
+            setup.args = {"--block=" + std::to_string(SIGALRM), "--", harness::railshow_binary()};
+        }
+        setup.env.emplace_back("RAILSHOW_TEST_RAISE_AT", "pause:" + std::to_string(frame + 1) + ":" +
+                                                             std::to_string(SIGTERM));
+        setup.actions = {Action::hold(frame)};
+        setup.timeout = std::chrono::milliseconds(3000);
         const auto r = harness::run_show(setup);
         ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
         EXPECT_EQ(r.term_signal, SIGTERM);
-        EXPECT_EQ(r.frames, 0u);
-        EXPECT_EQ(r.stderr_text, "");
+        EXPECT_EQ(r.frames, frame + 1);
         EXPECT_EQ(harness::not_given_back(r, 24), "");
+        EXPECT_EQ(r.stderr_text, "");
     }
 }
+
+// Sent while the show starts (before and after setupterm and newterm), a
+// signal that ends the show ends it at its first frame, through the
+// teardown; and ends the program by that signal, with nothing printed, also
+// where the show cannot start at all: the train's image refused, the
+// terminal unknown, the screen refused.
+struct StartUp {
+    const char* name;
+    std::optional<std::size_t> fail_alloc;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    const char* address_space;  // a memory limit, or ""
+    bool screen_taken;
+};
+
+class EndingAtStartUp : public Signals, public testing::WithParamInterface<StartUp> {};
+
+TEST_P(EndingAtStartUp, EndsBySignal)
+{
+    const StartUp& c = GetParam();
+#ifdef RAILSHOW_SANITIZED
+    if (*c.address_space)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
+#endif
+    if (harness::emulated && *c.address_space)
+        GTEST_SKIP() << "qemu-user does not hold the program to a memory limit (RLIMIT_AS)";
+    harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
+    setup.fail_alloc = c.fail_alloc;
+    setup.env = c.env;
+    setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
+    if (*c.address_space) {
+        setup.program = reliability::launch_path();
+        setup.args = {std::string("--address-space=") + c.address_space, "--", harness::railshow_binary()};
+    }
+    const auto r = harness::run_show(setup);
+    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.term_signal, SIGTERM);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(r.end.alt_entries > 0, c.screen_taken);
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndingAtStartUp,
+    testing::Values(StartUp{"AsUsual", std::nullopt, {}, "", true},
+                    StartUp{"ImageRefused", run_model::train_image_size(80, 10), {}, "", true},
+                    StartUp{"TerminalUnknown", std::nullopt, {{"TERM", "no-such-terminal"}}, "", false},
+                    // Curses' three screens of this size take some 10 GiB.
+                    StartUp{"ScreenRefused", std::nullopt, {{"LINES", "30000"}, {"COLUMNS", "30000"}},
+                            "1073741824", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(, EndingSignals,
                          testing::Values(Ending{"TermInClosing", SIGTERM, 40},

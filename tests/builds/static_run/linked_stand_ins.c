@@ -21,6 +21,7 @@ ssize_t __real_write(int fd, const void *buf, size_t count);
 int __real_poll(struct pollfd *fds, nfds_t nfds, int timeout);
 int __real_ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const sigset_t *mask);
 int __real_select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout);
+int __real_setupterm(const char *type, int fd, int *found);
 struct screen *__real_newterm(const char *type, FILE *out, FILE *in);
 int __real_endwin(void);
 
@@ -32,7 +33,8 @@ static const struct {
 } NEXT[] = {
     {"malloc", (Function)__real_malloc}, {"free", (Function)__real_free},     {"usleep", (Function)__real_usleep},
     {"write", (Function)__real_write},   {"poll", (Function)__real_poll},     {"ppoll", (Function)__real_ppoll},
-    {"select", (Function)__real_select}, {"newterm", (Function)__real_newterm}, {"endwin", (Function)__real_endwin},
+    {"select", (Function)__real_select}, {"setupterm", (Function)__real_setupterm},
+    {"newterm", (Function)__real_newterm}, {"endwin", (Function)__real_endwin},
 };
 
 /* The test library's dlsym, renamed to this when it is compiled for linking. */
