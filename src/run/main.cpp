@@ -200,7 +200,8 @@ bool output_waits()
 // watch's writes are.
 void park_cursor()
 {
-    sigset_t resize, before;
+    sigset_t resize;
+    sigset_t before;
     sigemptyset(&resize);
     sigaddset(&resize, SIGWINCH);
     sigprocmask(SIG_BLOCK, &resize, &before);
