@@ -533,11 +533,11 @@ void Session::read_control()
 void Session::feed_the_rest()
 {
     // On a loaded machine the pty has been seen to report its end before the
-    // program's last bytes could be read: a moment more for them.
+    // program's last bytes could be read: they are waited for, the run's
+    // timeout only guarding against a hang.
     const auto held = slave_.get() >= 0;
     if (result_.error.empty() && (held || exit_seen_)) {
-        const auto deadline = std::chrono::steady_clock::now() +
-                              (held ? setup_.timeout : std::chrono::milliseconds(1000));
+        const auto deadline = std::chrono::steady_clock::now() + setup_.timeout;
         while (fed_total_ + inbox_.size() < expected_total_ && std::chrono::steady_clock::now() < deadline) {
             pollfd p{master_.get(), POLLIN, 0};
             if (::poll(&p, 1, 10) > 0 && !inbox_.read_from(master_.get()) && !held) {
