@@ -155,9 +155,15 @@ struct Terminal::State {
         vterm_output_set_callback(vt, &State::on_output, this);
         vscreen = vterm_obtain_screen(vt);
         vstate = vterm_obtain_state(vt);
-        static const VTermScreenCallbacks callbacks = {
-            &State::on_damage, nullptr, nullptr, &State::on_termprop, nullptr, &State::on_resize, nullptr, nullptr,
-        };
+        // By name, the rest empty: libvterm adds members at the end (0.3 has
+        // sb_clear), which a list by position would leave out.
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks c{};
+            c.damage = &State::on_damage;
+            c.settermprop = &State::on_termprop;
+            c.resize = &State::on_resize;
+            return c;
+        }();
         vterm_screen_set_callbacks(vscreen, &callbacks, this);
         // Damage is reported at once, cell by cell, with the cells already changed.
         vterm_screen_set_damage_merge(vscreen, VTERM_DAMAGE_CELL);
