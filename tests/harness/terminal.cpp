@@ -356,7 +356,7 @@ bool has_name(std::string_view entry, std::string_view name)
 Environment::Environment(const std::string& term, const std::string& preload)
 {
     static constexpr std::string_view dropped[] = {
-        "LINES", "COLUMNS", "TERM", "TERMCAP", "LANG", "LANGUAGE", "LD_PRELOAD",
+        "LINES", "COLUMNS", "TERM", "TERMCAP", "TERMINFO", "TERMINFO_DIRS", "LANG", "LANGUAGE", "LD_PRELOAD",
     };
     // The preloaded libraries are not instrumented: a sanitizer build must
     // accept them ahead of its runtime.
@@ -397,6 +397,11 @@ void Environment::set(const std::string& name, const std::string& value)
 void Environment::unset(const std::string& name)
 {
     std::erase_if(entries_, [&](const std::string& e) { return has_name(e, name); });
+}
+
+const char* pinned_terminfo()
+{
+    return RAILSHOW_TERMINFO;
 }
 
 } // namespace harness

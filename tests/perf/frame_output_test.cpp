@@ -42,6 +42,7 @@ RunSpec reference_run(const std::string& term)
 {
     RunSpec run = run_model::setup_for(run_model::Plan{.car_count = 20, .return_pass = true}, 24, 80);
     run.term = term;
+    run.terminfo = harness::pinned_terminfo();
     return run;
 }
 

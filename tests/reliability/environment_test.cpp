@@ -45,7 +45,7 @@ TEST_P(BadTerminals, Refused)
 {
     const BadTerminal& c = GetParam();
     harness::RunSpec setup;
-    setup.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
+    setup.env = {{"TERM", c.term}, {"TERMINFO", harness::pinned_terminfo()}};
     expect_refused(harness::run_show(setup), c.message);
 }
 
