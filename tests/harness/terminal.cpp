@@ -364,9 +364,10 @@ Environment::Environment(const std::string& term, const std::string& preload)
     std::string ubsan = "print_stacktrace=1";
     for (char** e = environ; *e; ++e) {
         const std::string_view entry = *e;
-        // LC_* would change the locale; RAILSHOW_* are the settings of the
-        // preloaded libraries, which each run makes afresh.
-        if (entry.substr(0, 3) == "LC_" || entry.substr(0, 9) == "RAILSHOW_")
+        // LC_* would change the locale and NCURSES_* what curses sends;
+        // RAILSHOW_* are the settings of the preloaded libraries, which each
+        // run makes afresh.
+        if (entry.substr(0, 3) == "LC_" || entry.substr(0, 8) == "NCURSES_" || entry.substr(0, 9) == "RAILSHOW_")
             continue;
         if (std::any_of(std::begin(dropped), std::end(dropped), [&](std::string_view n) { return has_name(entry, n); }))
             continue;
