@@ -131,8 +131,12 @@ bool terminal_can_show()
         std::fprintf(stderr, "railshow: the terminal type \"%s\" cannot move its cursor\n", shown_name(term));
         return false;
     }
-    // setupterm has found the size curses will take, from LINES and COLUMNS,
-    // the terminal or its description; curses keeps each in a short.
+    // setupterm has found the size curses will take: the terminal's, or what
+    // curses takes from LINES and COLUMNS (ncurses 6.5 on takes at most 512
+    // of each), or its description's. The show is drawn for that size,
+    // whatever it is; only one that curses cannot keep in its short counts
+    // is refused, here, where the size is curses' own answer in every
+    // version.
     constexpr int most = std::numeric_limits<NCURSES_SIZE_T>::max();
     if (LINES > most || COLS > most) {
         std::fprintf(stderr, "railshow: a screen of %d lines and %d columns is more than curses can hold (%d of each)\n",
