@@ -1,21 +1,26 @@
 #include "crossing/crossing.hpp"
 
 #include "crossing/crossing_pictures.hpp"
+#include "run/run_state.hpp"
 #include "screen/placement.hpp"
-#include "screen/run_params.hpp"
 
 #include <curses.h>
 
 int overlay_counter = 0;
 
+void reset_overlay()
+{
+    overlay_counter = 0;
+}
+
 int crossing_top()
 {
-    return opt_short_train ? LINES / 2 - 7 : LINES / 2 - 5;
+    return run.opt_short_train ? LINES / 2 - 7 : LINES / 2 - 5;
 }
 
 void crossing_arrow(int top, int column)
 {
-    draw_clipped(top + 5, column + 1, ARROWS[arrow_dir == 0 ? 0 : 1]);
+    draw_clipped(top + 5, column + 1, ARROWS[run.arrow_dir == 0 ? 0 : 1]);
 }
 
 void crossing_lamps(int top, int column, int f)

@@ -9,6 +9,8 @@ int crossing_top();
 
 // Counts the overlay's calls over the whole run; the lamps blink by it.
 extern int overlay_counter;
+// The count back to 0, as the program starts.
+void reset_overlay();
 
 // The arrow for the current arrow_dir, on the arrow row under the lamps.
 void crossing_arrow(int top, int column);

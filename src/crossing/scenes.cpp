@@ -1,9 +1,9 @@
 #include "crossing/scenes.hpp"
 
 #include "crossing/crossing.hpp"
+#include "run/run_state.hpp"
 #include "screen/frame.hpp"
 #include "screen/placement.hpp"
-#include "screen/run_params.hpp"
 
 #include <span>
 
@@ -65,7 +65,7 @@ int scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
         draw_clipped(top + 4, column + 4, LAMP_DARK);
         draw_clipped(top + 5, column + 1, ARROW_NONE);
     }
-    return end_frame();
+    return end_frame(run.frame_delay);
 }
 
 int crossing_close(int column)
@@ -77,7 +77,7 @@ int crossing_interlude(int column)
 {
     if (play(column, INTERLUDE_UP_PHASES) == -1)
         return -1;
-    arrow_dir = (arrow_dir + 1) % 2;
+    run.arrow_dir = (run.arrow_dir + 1) % 2;
     return play(column, INTERLUDE_DOWN_PHASES);
 }
 
