@@ -3,7 +3,9 @@
 #include "crossing/crossing_pictures.hpp"
 
 // The level crossing: a signal post with two lamps and a direction arrow, and
-// a gate arm. Every routine takes the crossing's column, crossing_col.
+// a gate arm. Its pieces stand at fixed offsets from its top row,
+// crossing_top(), and its column, crossing_col: the routines that draw a piece
+// take both, the overlay takes the column alone.
 
 // The crossing's top row, from the current screen height; two rows higher
 // for the short train, whose rows lie higher on the screen.
