@@ -75,9 +75,9 @@ int return_train_frame(int x)
 
     if (run.opt_passengers) {
         for (int col : CAB_WINDOWS)
-            draw_figure(LINES / 2 - 3, x - col - WINDOW_LEAD);
+            draw_figure(top + 2, x - col - WINDOW_LEAD);
     }
     for (int col : CHIMNEY_COLUMNS)
-        smoke_reverse(LINES / 2 - 6, x - col);
+        smoke_reverse(top - 1, x - col);
     return 0;
 }
