@@ -84,7 +84,7 @@ void start_run()
     run.car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
     run.return_chance = drand48();
     run.frame_delay = static_cast<int>(as_double(50000.0 * drand48()));
-    run.train_length = 88 * run.car_count + 516;
+    run.train_length = long_train_length(run.car_count);
 }
 
 // TERM as a message may show it: it comes from outside, so anything but

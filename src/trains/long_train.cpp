@@ -31,7 +31,7 @@ char* append(char* out, std::string_view text)
 
 TrainImage build_train_image()
 {
-    TrainImage image(COLS, COLS + FIRST_CAR_START + CAR_WIDTH * (run.car_count - 1) + TAIL_CAR_WIDTH);
+    TrainImage image(COLS, COLS + long_train_width(run.car_count));
     if (!image)
         return image;
     for (int p = 0; p < TrainImage::WHEEL_POSITIONS; ++p) {
