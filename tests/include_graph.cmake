@@ -2,10 +2,11 @@
 # build on it and not on each other, and only the entry point in run sees
 # everything. A project include names its folder first ("screen/smoke.hpp").
 #
-# One header of run is let through to trains and crossing: the run's state,
-# which run control sets and they read (the options, the draws, the arrow).
-# It stays a leaf itself, including nothing of the project, so the graph
-# keeps pointing one way.
+# One header of run is let through to trains and crossing: the run's state
+# (the options, the draws, the arrow). Run control sets it and so owns it;
+# the trains and the crossing read it, and screen, which knows nothing of a
+# run, is no place for it. It includes nothing of the project, so the graph
+# still points one way.
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST) in script mode
 
 set(allowed_screen screen)

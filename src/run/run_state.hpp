@@ -24,5 +24,7 @@ struct RunState {
 extern RunState run;
 
 // Everything that a run changes back to how the program starts: this state,
-// the smoke trails, the overlay's count and the stop state.
+// the smoke trails, the overlay's count and the stop state. A module that
+// keeps state of its own for the run resets it in a function beside it,
+// called from here.
 void reset_run();
