@@ -69,6 +69,12 @@ bool output_has_room()
     }
 }
 
+void reset_output_stall()
+{
+    stalled = false;
+    alarm_rang = 0;
+}
+
 bool output_stalled()
 {
     return stalled;

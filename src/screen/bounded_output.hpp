@@ -18,6 +18,9 @@ void note_lost_write(int error);
 // before an ending signal, at most about a frame after one. False once the
 // output has stalled.
 bool output_has_room();
+// The output as the program starts: not stalled. (The alarm's handler, once
+// installed, stays: it is the process's, not the run's.)
+void reset_output_stall();
 // True once output has stalled: what is still queued for the terminal was
 // thrown away when the stall was found, and nothing more goes out, so that
 // no drain of the queue (endwin's) waits on a terminal that reads nothing.

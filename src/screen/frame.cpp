@@ -1,7 +1,6 @@
 #include "screen/frame.hpp"
 
 #include "screen/bounded_output.hpp"
-#include "screen/run_params.hpp"
 
 #include <csignal>
 
@@ -24,6 +23,15 @@ bool stopped()
 }
 
 } // namespace
+
+void reset_stop_state()
+{
+    ending_signal = 0;
+    write_error = 0;
+    waits = 0;
+    wait_cut = 0;
+    reset_output_stall();
+}
 
 void note_ending_signal(int sig)
 {
@@ -48,7 +56,7 @@ void end_wait()
     }
 }
 
-int end_frame()
+int end_frame(int delay)
 {
     const int lines = LINES;
     const int cols = COLS;
@@ -64,7 +72,7 @@ int end_frame()
     // Called even for a zero delay, so that every frame ends the same way.
     begin_wait();
     if (!stopped())
-        usleep(static_cast<useconds_t>(frame_delay));
+        usleep(static_cast<useconds_t>(delay));
     end_wait();
     return stopped() ? -1 : 0;
 }

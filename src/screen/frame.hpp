@@ -10,6 +10,10 @@
 extern volatile std::sig_atomic_t ending_signal;  // 0 while none has come
 extern int write_error;                           // 0 while every write went out
 
+// The stop state as the program starts: nothing stopping the show, and the
+// output not stalled.
+void reset_stop_state();
+
 // The handler of the signals that end the show: it notes the signal. A wait
 // under way (the pause, a write or poll waiting for the terminal) ends with
 // it, as none is resumed after a handler installed without SA_RESTART. One
@@ -20,7 +24,8 @@ void note_ending_signal(int sig);
 void begin_wait();
 void end_wait();
 
-// Shows the frame drawn so far, then pauses for frame_delay. Returns -1 when
-// the show must stop with this frame (ending_signal or write_error is set;
-// such a signal cuts the pause short), 0 otherwise.
-int end_frame();
+// Shows the frame drawn so far, then pauses for delay microseconds (the run's
+// frame_delay). Returns -1 when the show must stop with this frame
+// (ending_signal or write_error is set; such a signal cuts the pause short),
+// 0 otherwise.
+int end_frame(int delay);

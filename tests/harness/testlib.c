@@ -81,6 +81,12 @@
 #include <time.h>
 #include <unistd.h>
 
+/* Only the replacements are seen from outside. */
+#pragma GCC visibility push(hidden)
+#define REPLACED(type, name, parameters) __attribute__((visibility("default"))) type name parameters;
+#include "testlib_replaced.h"
+#undef REPLACED
+
 /* Finds the definition that a replaced function would have had, the next
  * one after this library's own. ISO C has no cast from an object pointer to
  * a function pointer. */

@@ -14,16 +14,9 @@
 #include <time.h>
 #include <unistd.h>
 
-void *__real_malloc(size_t size);
-void __real_free(void *p);
-int __real_usleep(useconds_t us);
-ssize_t __real_write(int fd, const void *buf, size_t count);
-int __real_poll(struct pollfd *fds, nfds_t nfds, int timeout);
-int __real_ppoll(struct pollfd *fds, nfds_t nfds, const struct timespec *timeout, const sigset_t *mask);
-int __real_select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout);
-int __real_setupterm(const char *type, int fd, int *found);
-struct screen *__real_newterm(const char *type, FILE *out, FILE *in);
-int __real_endwin(void);
+#define REPLACED(type, name, parameters) type __real_##name parameters;
+#include "testlib_replaced.h"
+#undef REPLACED
 
 typedef void (*Function)(void);
 
@@ -31,10 +24,9 @@ static const struct {
     const char *name;
     Function next;
 } NEXT[] = {
-    {"malloc", (Function)__real_malloc}, {"free", (Function)__real_free},     {"usleep", (Function)__real_usleep},
-    {"write", (Function)__real_write},   {"poll", (Function)__real_poll},     {"ppoll", (Function)__real_ppoll},
-    {"select", (Function)__real_select}, {"setupterm", (Function)__real_setupterm},
-    {"newterm", (Function)__real_newterm}, {"endwin", (Function)__real_endwin},
+#define REPLACED(type, name, parameters) {#name, (Function)__real_##name},
+#include "testlib_replaced.h"
+#undef REPLACED
 };
 
 /* The test library's dlsym, renamed to this when it is compiled for linking. */
