@@ -109,7 +109,7 @@ public:
                 return false;
             // The wait only paces the looks at `going`.
             pollfd p{started_.master, POLLIN, 0};
-            if (::poll(&p, 1, 1) > 0 && !take_all())
+            if (::poll(&p, 1, 1) > 0 && !take())
                 return false;
         }
         return true;
@@ -208,6 +208,19 @@ public:
         return false;
     }
 
+    // Where the program is, for a failure's message.
+    std::string whereabouts() const
+    {
+        const State s = probe_.now();
+        std::ifstream wchan("/proc/" + std::to_string(started_.pid) + "/wchan");
+        std::string waits_in;
+        std::getline(wchan, waits_in);
+        return "state " + std::string(1, state()) + " in " + waits_in + ", writes begun " +
+               std::to_string(s.writes_begun) + " ended " + std::to_string(s.writes_ended) + ", polls for room " +
+               std::to_string(s.room_polls_begun) + ", pauses " + std::to_string(s.pauses) + ", read " +
+               std::to_string(output_.size()) + " bytes";
+    }
+
     std::string error_text()
     {
         std::string text;
@@ -247,21 +260,19 @@ private:
         return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
     }
 
-    // Takes everything that is waiting; false once the program's side has
-    // closed.
-    bool take_all()
+    // Takes one read's worth of what is waiting; false once the program's
+    // side has closed.
+    bool take()
     {
         char buf[65536];
         for (;;) {
             const ssize_t n = ::read(started_.master, buf, sizeof buf);
             if (n > 0) {
                 output_.append(buf, static_cast<std::size_t>(n));
-                pollfd p{started_.master, POLLIN, 0};
-                if (::poll(&p, 1, 0) > 0)
-                    continue;
                 return true;
             }
-            return n < 0 && errno == EINTR;
+            if (n == 0 || errno != EINTR)
+                return false;
         }
     }
 
@@ -341,7 +352,7 @@ TEST(HeldOutput, ResizeIsNoFailure)
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.read_while([&] { return run.output().size() < 20000; })) << "the show ended early";
     ASSERT_TRUE(run.hold_output(true));
-    ASSERT_TRUE(run.wait_until_blocked()) << "the program did not wait for the held output";
+    ASSERT_TRUE(run.wait_until_blocked()) << "the program did not wait for the held output: " << run.whereabouts();
     const State before = run.probe().now();
     const winsize larger{30, 100, 0, 0};
     ASSERT_EQ(::ioctl(run.master(), TIOCSWINSZ, &larger), 0);
@@ -459,7 +470,7 @@ TEST_P(StalledTerminal, Ends)
 {
     FreeRun run;
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.wait_until_blocked()) << "the program did not wait for the terminal";
+    ASSERT_TRUE(run.wait_until_blocked()) << "the program did not wait for the terminal: " << run.whereabouts();
     ASSERT_TRUE(run.hold_output(true));
     const State sent = run.probe().now();
     ASSERT_EQ(::kill(run.pid(), GetParam().sig), 0);
