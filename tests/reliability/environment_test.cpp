@@ -143,12 +143,8 @@ class BadSizes : public testing::TestWithParam<TerminalSize> {};
 TEST_P(BadSizes, Refused)
 {
     const TerminalSize& c = GetParam();
-#ifdef RAILSHOW_SANITIZED
-    if (*c.address_space)
-        GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
-#endif
-    if (harness::emulated && *c.address_space)
-        GTEST_SKIP() << "qemu-user does not hold the program to a memory limit (RLIMIT_AS)";
+    if (const char* why = reliability::memory_limit_unheld(); *c.address_space && why != nullptr)
+        GTEST_SKIP() << why;
     const Asked asked{c.rows, c.cols, std::nullopt, std::nullopt};
     const Taken taken = curses_takes(asked);
     ASSERT_TRUE(taken.lines == c.rows && taken.cols == c.cols)

@@ -11,4 +11,8 @@ namespace reliability {
 // The launcher of this build (launch.cpp).
 const char* launch_path();
 
+// Why this build cannot hold the program to a memory limit (launch.cpp's
+// --address-space), or nullptr when it can.
+const char* memory_limit_unheld();
+
 } // namespace reliability

@@ -204,8 +204,10 @@ TEST_F(Signals, JustBeforeThePause)
 struct StartUp {
     const char* name;
     std::optional<std::size_t> fail_alloc;
-    std::vector<std::pair<std::string, std::optional<std::string>>> env;
-    const char* address_space;  // a memory limit, or ""
+    const char* term;
+    // A terminal that says it is 30000 x 30000, with too little memory for
+    // curses' three screens of that size (some 10 GiB).
+    bool screen_refused;
     bool screen_taken;
 };
 
@@ -214,19 +216,15 @@ class EndingAtStartUp : public Signals, public testing::WithParamInterface<Start
 TEST_P(EndingAtStartUp, EndsBySignal)
 {
     const StartUp& c = GetParam();
-#ifdef RAILSHOW_SANITIZED
-    if (*c.address_space)
-        GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
-#endif
-    if (harness::emulated && *c.address_space)
-        GTEST_SKIP() << "qemu-user does not hold the program to a memory limit (RLIMIT_AS)";
+    if (const char* why = reliability::memory_limit_unheld(); c.screen_refused && why != nullptr)
+        GTEST_SKIP() << why;
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
     setup.fail_alloc = c.fail_alloc;
-    setup.env = c.env;
+    setup.term = c.term;
     setup.env.emplace_back("RAILSHOW_TEST_RAISE", "15");
-    if (*c.address_space) {
+    if (c.screen_refused) {
         setup.program = reliability::launch_path();
-        setup.args = {std::string("--address-space=") + c.address_space, "--", harness::railshow_binary()};
+        setup.args = {"--winsize=30000x30000", "--address-space=1073741824", "--", harness::railshow_binary()};
     }
     const auto r = harness::run_show(setup);
     ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
@@ -238,12 +236,10 @@ TEST_P(EndingAtStartUp, EndsBySignal)
 }
 
 INSTANTIATE_TEST_SUITE_P(, EndingAtStartUp,
-    testing::Values(StartUp{"AsUsual", std::nullopt, {}, "", true},
-                    StartUp{"ImageRefused", run_model::train_image_size(80, 10), {}, "", true},
-                    StartUp{"TerminalUnknown", std::nullopt, {{"TERM", "no-such-terminal"}}, "", false},
-                    // Curses' three screens of this size take some 10 GiB.
-                    StartUp{"ScreenRefused", std::nullopt, {{"LINES", "30000"}, {"COLUMNS", "30000"}},
-                            "1073741824", false}),
+    testing::Values(StartUp{"AsUsual", std::nullopt, "xterm-256color", false, true},
+                    StartUp{"ImageRefused", run_model::train_image_size(80, 10), "xterm-256color", false, true},
+                    StartUp{"TerminalUnknown", std::nullopt, "no-such-terminal", false, false},
+                    StartUp{"ScreenRefused", std::nullopt, "xterm-256color", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(, EndingSignals,
