@@ -39,7 +39,8 @@ bool end_bounded_write(bool whole);
 
 // The alarm that cuts a wait short: SIGALRM every ms milliseconds, with a
 // handler that only notes it, installed without SA_RESTART so that the wait
-// returns; 0 stops it. Safe in a signal handler.
+// returns; 0 stops it. Makes only system calls (sigaction, setitimer), so
+// that a signal handler may call it.
 void ring_alarm_every(int ms);
 // The alarm must get through even where whoever started the show blocked it.
 void let_alarm_through();
