@@ -52,13 +52,13 @@ same_as_host() {
     return "$same"
 }
 
-# A build folder $1 of this work tree set up with the rest as cmake's
+# A build folder $1 of this work tree set up afresh, with the rest as cmake's
 # arguments; warnings are errors in CI.
 configure() {
     local dir=$1 werror=OFF
     shift
     [ "${CI:-}" = "true" ] && werror=ON
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAILSHOW_WERROR="$werror" "$@" >"$dir.configure.log" 2>&1 || {
+    cmake --fresh -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAILSHOW_WERROR="$werror" "$@" >"$dir.configure.log" 2>&1 || {
         cat "$dir.configure.log" >&2
         return 1
     }
