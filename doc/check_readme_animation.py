@@ -2,7 +2,7 @@
 """Checks the README's moving picture and the recording it is made from.
 
     check_readme_animation.py picture REPO [EMULATOR...] CAPTURE
-    check_readme_animation.py recording REPO BUILD WORKDIR
+    check_readme_animation.py recording REPO BUILD WORKDIR REPLAY
     check_readme_animation.py made REPO WORKDIR
     check_readme_animation.py converted REPO WORKDIR
 
@@ -11,9 +11,14 @@ picture:   doc/railshow.svg is well-formed SVG that animates, small enough
            each of its pictures is a frame of the recorded run as the test
            harness sees it (railshow_capture), so that the converter's own
            terminal emulator has drawn what the show draws.
-recording: doc/railshow.cast holds exactly the output of the show as this
-           build draws it now (scripts/record-asciicast, without the pauses),
-           and recording it leaves the terminal it was started from alone.
+recording: doc/railshow.cast shows what the show as this build draws it
+           now shows (scripts/record-asciicast, without the pauses): played
+           through the test harness's terminal (REPLAY, railshow_replay),
+           each of its screens is a frame of a new recording, in order, to
+           the end, where the terminal is given back. Screens, not bytes:
+           another terminal description or curses may draw the same screens
+           with other bytes. Recording it leaves the terminal it was started
+           from alone.
 made:      doc/railshow.svg is what scripts/make-animation made from the
            recording, the converter and the script as they are now, by the
            digests it left in doc/railshow.svg.sha256; where one of them has
@@ -158,12 +163,52 @@ def check_picture(repo, *capture):
 
 
 def read_cast(path):
+    """The header and the pieces of output, as the recorder read them."""
     with open(path, encoding="utf-8") as f:
         header, *events = (json.loads(line) for line in f)
-    return header, "".join(data for _, code, data in events if code == "o")
+    return header, [data.encode("utf-8") for _, code, data in events if code == "o"]
 
 
-def record_under_terminal(command, rows, cols, timeout):
+def replay(command, pieces, rows, cols):
+    """What the harness's terminal shows after each piece of bytes, played in
+    turn, and whether it was given its normal screen back at the end."""
+    data = b"".join(b"%d\n" % len(piece) + piece for piece in pieces)
+    out = subprocess.run([*command, str(rows), str(cols)], input=data, capture_output=True,
+                         check=True).stdout.decode("ascii")
+    *screens, end = re.split(r"^=== (?:piece \d+|end)\n", out, flags=re.M)[1:]
+    return [screen[:-1] for screen in screens], end.strip() == "left the alternate screen"
+
+
+def frame_pieces(output, log):
+    """The output of a recorded run cut where its frames end, as the test
+    library's frame log counts them (with the carriage return that the
+    terminal put before each newline, where it did); what follows the last
+    frame is the teardown's."""
+    sizes, onlcr = [], False
+    if not os.path.exists(log):
+        fail("the show of a new recording left no frame log: it did not run")
+    with open(log, encoding="ascii") as f:
+        for kind, *fields in (line.split() for line in f):
+            if kind == "O":
+                onlcr = fields[0] == "1"
+            elif kind == "F":
+                sizes.append(int(fields[0]) + (int(fields[2]) if onlcr else 0))
+    if sum(sizes) > len(output):
+        fail(f"the new recording holds {len(output)} bytes, fewer than the {sum(sizes)} the show wrote in its frames")
+    pieces, at = [], 0
+    for size in sizes:
+        pieces.append(output[at:at + size])
+        at += size
+    return pieces + [output[at:]]
+
+
+def distinct(screens):
+    """The screens with each run of equal ones taken once: a frame that
+    changes nothing sends nothing, and the recorder sees no piece for it."""
+    return [screen for n, screen in enumerate(screens) if n == 0 or screen != screens[n - 1]]
+
+
+def record_under_terminal(command, rows, cols, timeout, env=None):
     """Runs command with a new pseudo-terminal of rows x cols as its controlling
     terminal (standard input, output and error are not it: a test runner's
     are pipes) and fails unless the terminal is left as it was: nothing
@@ -176,7 +221,7 @@ def record_under_terminal(command, rows, cols, timeout):
         os.setsid()
         fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
-    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, preexec_fn=take_terminal)
+    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, preexec_fn=take_terminal, env=env)
     written = bytearray()
     deadline = time.monotonic() + timeout
     # Read all along, so that a recorder that writes to the terminal is seen
@@ -206,25 +251,46 @@ def record_under_terminal(command, rows, cols, timeout):
         fail(f"{command[0]} failed with status {child.returncode}")
 
 
-def check_recording(repo, build, workdir):
+def check_recording(repo, build, workdir, *replay_command):
     fresh = os.path.join(workdir, "railshow-now.cast")
+    log = os.path.join(workdir, "railshow-now.frames")
+    if os.path.exists(log):
+        os.remove(log)
     # A terminal of another size than the recording's, as a contributor's
     # would be.
     record_under_terminal([os.path.join(repo, "scripts", "record-asciicast"), "--build", build, "--no-pace", fresh],
-                          20, 50, timeout=120)
+                          20, 50, timeout=120, env=dict(os.environ, RAILSHOW_TEST_LOG=log))
     committed = os.path.join(repo, "doc", "railshow.cast")
-    head, output = read_cast(committed)
+    head, pieces = read_cast(committed)
     head_now, output_now = read_cast(fresh)
     for key in ("width", "height", "env"):
         if head.get(key) != head_now.get(key):
             fail(f"{committed}: header {key} is {head.get(key)!r}, a new recording's is {head_now.get(key)!r}")
-    if output != output_now:
-        at = next((i for i, (a, b) in enumerate(zip(output, output_now)) if a != b), min(len(output), len(output_now)))
-        fail(f"{committed} is not what the show draws now: its output ({len(output)} characters) differs "
-             f"from a new recording's ({len(output_now)}) at character {at}:\n"
-             f"  recorded {output[at:at + 60]!r}\n  now      {output_now[at:at + 60]!r}\n"
-             "Record it again with scripts/record-asciicast, then run scripts/make-animation.")
-    print(f"the recording's {len(output)} characters of output are what the show draws now, "
+    rows, cols = head["height"], head["width"]
+    recorded, given_back = replay(replay_command, pieces, rows, cols)
+    # The new recording is read in pieces of any size, so it is cut where
+    # the show's frames end.
+    now, given_back_now = replay(replay_command, frame_pieces(b"".join(output_now), log), rows, cols)
+    rerecord = "Record it again with scripts/record-asciicast, then run scripts/make-animation."
+    if not given_back_now:
+        fail("a new recording does not end with the terminal's normal screen given back")
+    if not given_back:
+        fail(f"{committed} does not end with the terminal's normal screen given back. {rerecord}")
+    # A piece of the recording may hold two frames, where the recorder was
+    # late to read: each of its screens is the next frame that shows it.
+    recorded, now = distinct(recorded), distinct(now)
+    frame = 0
+    for n, screen in enumerate(recorded):
+        later = next((k for k in range(frame, len(now)) if now[k] == screen), None)
+        if later is None:
+            fail(f"{committed} is not what the show draws now: its screen {n} of {len(recorded)}\n{screen}\n"
+                 f"is none of the show's frames from frame {frame} of {len(now)} on, which is\n{now[frame]}\n"
+                 f"{rerecord}")
+        frame = later + 1
+    if frame != len(now):
+        fail(f"{committed} ends at frame {frame} of the {len(now)} the show draws now. {rerecord}")
+    print(f"the recording's {len(recorded)} screens are, in order, frames of the {len(now)} the show draws now, "
+          f"to its end ({len(now) - len(recorded)} fell between two of its pieces), "
           "and the 50 x 20 terminal it was made from is as it was")
 
 

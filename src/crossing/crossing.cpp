@@ -1,44 +1,57 @@
 #include "crossing/crossing.hpp"
 
-#include "crossing/crossing_pictures.hpp"
+#include "run/run_state.hpp"
 #include "screen/placement.hpp"
-#include "screen/run_params.hpp"
 
 #include <curses.h>
 
 int overlay_counter = 0;
 
+void reset_overlay()
+{
+    overlay_counter = 0;
+}
+
 int crossing_top()
 {
-    return opt_short_train ? LINES / 2 - 7 : LINES / 2 - 5;
+    return run.opt_short_train ? LINES / 2 - 7 : LINES / 2 - 5;
+}
+
+void crossing_post(int top, int column)
+{
+    for (std::size_t r = 2; r < POST_PICTURE.size(); ++r)
+        draw_clipped(top + static_cast<int>(r), column + POST_OFFSETS[r], POST_PICTURE[r]);
+}
+
+void crossing_gate(int top, int column, const CrossingPicture& gate, int first_row)
+{
+    for (auto r = static_cast<std::size_t>(first_row); r < gate.size(); ++r)
+        draw_clipped(top + static_cast<int>(r), column + 5, gate[r]);
 }
 
 void crossing_arrow(int top, int column)
 {
-    draw_clipped(top + 5, column + 1, ARROWS[arrow_dir == 0 ? 0 : 1]);
+    draw_clipped(top + 5, column + 1, ARROWS[run.arrow_dir == 0 ? 0 : 1]);
 }
 
-void crossing_lamps(int top, int column, int f)
+void crossing_lamps(int top, int column, Lamps lamps, int f)
 {
-    if (f % 20 < 10) {
-        draw_clipped(top + 4, column + 1, LAMP_LIT);
-        draw_clipped(top + 4, column + 4, LAMP_DARK);
-        draw_clipped(top + 5, column + 1, ARROW_NONE);
-    } else {
-        draw_clipped(top + 4, column + 1, LAMP_DARK);
-        draw_clipped(top + 4, column + 4, LAMP_LIT);
+    const bool left_lit = lamps == Lamps::blinking && f % 20 < 10;
+    const bool right_lit = lamps == Lamps::blinking && !left_lit;
+    draw_clipped(top + 4, column + 1, left_lit ? LAMP_LIT : LAMP_DARK);
+    draw_clipped(top + 4, column + 4, right_lit ? LAMP_LIT : LAMP_DARK);
+    if (right_lit)
         crossing_arrow(top, column);
-    }
+    else
+        draw_clipped(top + 5, column + 1, ARROW_NONE);
 }
 
 int crossing_overlay(int column)
 {
     const int top = crossing_top();
-    for (std::size_t r = 2; r < 10; ++r)
-        draw_clipped(top + static_cast<int>(r), column + POST_OFFSETS[r], POST_PICTURE[r]);
-    for (std::size_t r = 8; r < 10; ++r)
-        draw_clipped(top + static_cast<int>(r), column + 5, GATE_LOWERED[r]);
-    crossing_lamps(top, column, overlay_counter);
+    crossing_post(top, column);
+    crossing_gate(top, column, GATE_LOWERED, 8);
+    crossing_lamps(top, column, Lamps::blinking, overlay_counter);
     ++overlay_counter;
     return 0;
 }

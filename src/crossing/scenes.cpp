@@ -1,9 +1,8 @@
 #include "crossing/scenes.hpp"
 
 #include "crossing/crossing.hpp"
+#include "run/run_state.hpp"
 #include "screen/frame.hpp"
-#include "screen/placement.hpp"
-#include "screen/run_params.hpp"
 
 #include <span>
 
@@ -53,19 +52,11 @@ int play(int column, std::span<const Phase> phases)
 int scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
 {
     const int top = crossing_top();
-    for (std::size_t r = 0; r < 10; ++r)
-        draw_clipped(top + static_cast<int>(r), column + 5, gate[r]);
+    crossing_gate(top, column, gate, 0);
     // The post goes over the gate: its widest rows reach the gate's first column.
-    for (std::size_t r = 2; r < 10; ++r)
-        draw_clipped(top + static_cast<int>(r), column + POST_OFFSETS[r], POST_PICTURE[r]);
-    if (lamps == Lamps::blinking) {
-        crossing_lamps(top, column, f);
-    } else {
-        draw_clipped(top + 4, column + 1, LAMP_DARK);
-        draw_clipped(top + 4, column + 4, LAMP_DARK);
-        draw_clipped(top + 5, column + 1, ARROW_NONE);
-    }
-    return end_frame();
+    crossing_post(top, column);
+    crossing_lamps(top, column, lamps, f);
+    return end_frame(run.frame_delay);
 }
 
 int crossing_close(int column)
@@ -77,7 +68,7 @@ int crossing_interlude(int column)
 {
     if (play(column, INTERLUDE_UP_PHASES) == -1)
         return -1;
-    arrow_dir = (arrow_dir + 1) % 2;
+    run.arrow_dir = (run.arrow_dir + 1) % 2;
     return play(column, INTERLUDE_DOWN_PHASES);
 }
 

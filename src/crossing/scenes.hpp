@@ -1,16 +1,14 @@
 #pragma once
 
-#include "crossing/crossing_pictures.hpp"
+#include "crossing/crossing.hpp"
 
 // The crossing animated on its own between passes. Each scene plays a fixed
 // list of phases, one frame per end_frame, and draws nothing but the crossing.
 // A scene returns 0 when played to its end, or -1 when the show was stopped
 // at one of its frames (end_frame returned -1).
 
-enum class Lamps { blinking, at_rest };
-
 // Draws the gate, the post and the lamps for frame f of a phase, and shows it;
-// returns what end_frame returned.
+// returns what end_frame returned. Each phase blinks from its own start.
 int scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps);
 
 // Lowers the gate before the first train: 117 frames.

@@ -3,8 +3,8 @@
 #include "crossing/crossing.hpp"
 #include "crossing/scenes.hpp"
 #include "run/options.hpp"
+#include "run/run_state.hpp"
 #include "screen/frame.hpp"
-#include "screen/run_params.hpp"
 #include "trains/long_train.hpp"
 #include "trains/return_train.hpp"
 #include "trains/short_train.hpp"
@@ -81,10 +81,10 @@ void start_run()
     catch_ending_signals();
 
     // All three are drawn on every run, whatever the options.
-    car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
-    return_chance = drand48();
-    frame_delay = static_cast<int>(as_double(50000.0 * drand48()));
-    train_length = 88 * car_count + 516;
+    run.car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
+    run.return_chance = drand48();
+    run.frame_delay = static_cast<int>(as_double(50000.0 * drand48()));
+    run.train_length = long_train_length(run.car_count);
 }
 
 // TERM as a message may show it: it comes from outside, so anything but
@@ -131,8 +131,12 @@ bool terminal_can_show()
         std::fprintf(stderr, "railshow: the terminal type \"%s\" cannot move its cursor\n", shown_name(term));
         return false;
     }
-    // setupterm has found the size curses will take, from LINES and COLUMNS,
-    // the terminal or its description; curses keeps each in a short.
+    // setupterm has found the size curses will take: the terminal's, or what
+    // curses takes from LINES and COLUMNS (ncurses 6.5 on takes at most 512
+    // of each), or its description's. The show is drawn for that size,
+    // whatever it is; only one that curses cannot keep in its short counts
+    // is refused, here, where the size is curses' own answer in every
+    // version.
     constexpr int most = std::numeric_limits<NCURSES_SIZE_T>::max();
     if (LINES > most || COLS > most) {
         std::fprintf(stderr, "railshow: a screen of %d lines and %d columns is more than curses can hold (%d of each)\n",
@@ -147,9 +151,9 @@ bool terminal_can_show()
 int first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
 {
     for (int x = COLS - 1; frame(x, image) != -1; --x) {
-        if (!opt_flight && crossing_overlay(crossing_col) == -1)
+        if (!run.opt_flight && crossing_overlay(crossing_col) == -1)
             break;
-        if (end_frame() == -1)
+        if (end_frame(run.frame_delay) == -1)
             return -1;
     }
     return 0;
@@ -162,7 +166,7 @@ int return_pass(int crossing_col)
     for (int x = 0; return_train_frame(x) != -1; ++x) {
         if (crossing_overlay(crossing_col) == -1)
             break;
-        if (end_frame() == -1)
+        if (end_frame(run.frame_delay) == -1)
             return -1;
     }
     return 0;
@@ -171,11 +175,12 @@ int return_pass(int crossing_col)
 // The scenes and passes in their order, as far as the show is not stopped.
 void play_show(const TrainImage& image, int crossing_col)
 {
-    if (!opt_flight && crossing_close(crossing_col) == -1)
+    if (!run.opt_flight && crossing_close(crossing_col) == -1)
         return;
-    if (first_pass(opt_short_train ? short_train_frame : long_train_frame, image, crossing_col) == -1 || opt_flight)
+    const FrameRoutine frame = run.opt_short_train ? short_train_frame : long_train_frame;
+    if (first_pass(frame, image, crossing_col) == -1 || run.opt_flight)
         return;
-    if (!opt_short_train && return_chance > 0.5 && return_pass(crossing_col) == -1)
+    if (!run.opt_short_train && run.return_chance > 0.5 && return_pass(crossing_col) == -1)
         return;
     crossing_open(crossing_col);
 }
@@ -237,10 +242,11 @@ int tear_down(const char* failure)
 
 int main(int argc, char** argv)
 {
+    reset_run();  // the state each run starts from, the tests' runs too
     const Options options = read_options(argc, argv);
-    opt_passengers = options.passengers;
-    opt_short_train = options.short_train;
-    opt_flight = options.flight;
+    run.opt_passengers = options.passengers;
+    run.opt_short_train = options.short_train;
+    run.opt_flight = options.flight;
 
     start_run();
 
@@ -264,7 +270,6 @@ int main(int argc, char** argv)
     endwin();
     wrefresh(stdscr);
 
-    arrow_dir = 0;
     const int crossing_col = (3 * COLS) / 10;
 
     const TrainImage image = build_train_image();

@@ -1,7 +1,5 @@
 #include "screen/frame.hpp"
 
-#include "screen/run_params.hpp"
-
 #include <cerrno>
 
 #include <csignal>
@@ -41,6 +39,15 @@ bool stopped()
 }
 
 } // namespace
+
+void reset_stop_state()
+{
+    ending_signal = 0;
+    write_error = 0;
+    stalled = false;
+    timer_rang = 0;
+    // The alarm's handler, once installed, stays: it is the process's, not the run's.
+}
 
 bool output_has_room()
 {
@@ -99,7 +106,7 @@ bool end_bounded_write(bool whole)
     return stalled;
 }
 
-int end_frame()
+int end_frame(int delay)
 {
     const int lines = LINES;
     const int cols = COLS;
@@ -115,6 +122,6 @@ int end_frame()
     if (stopped())
         return -1;
     // Called even for a zero delay, so that every frame ends the same way.
-    usleep(static_cast<useconds_t>(frame_delay));
+    usleep(static_cast<useconds_t>(delay));
     return stopped() ? -1 : 0;
 }

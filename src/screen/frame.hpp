@@ -10,6 +10,9 @@
 extern volatile std::sig_atomic_t ending_signal;  // 0 while none has come
 extern int write_error;                           // 0 while every write went out
 
+// The stop state as the program starts: nothing stopping the show.
+void reset_stop_state();
+
 // Notes the error of a failed write of the show, the first one only. EINTR
 // and EAGAIN are none: the write is made again.
 void note_write_failure(int error);
@@ -36,7 +39,8 @@ bool output_stalled();
 void begin_bounded_write();
 bool end_bounded_write(bool whole);
 
-// Shows the frame drawn so far, then pauses for frame_delay. Returns -1 when
-// the show must stop with this frame (ending_signal or write_error is set;
-// such a signal cuts the pause short), 0 otherwise.
-int end_frame();
+// Shows the frame drawn so far, then pauses for delay microseconds (the run's
+// frame_delay). Returns -1 when the show must stop with this frame
+// (ending_signal or write_error is set; such a signal cuts the pause short),
+// 0 otherwise.
+int end_frame(int delay);

@@ -15,6 +15,10 @@ int draw_clipped(int row, int col, std::string_view text)
     }
     if (wmove(stdscr, row, col) == ERR)
         return -1;
+    // Nothing left to place is placed: curses' answer to an empty add is
+    // not the same in every version.
+    if (text.empty())
+        return 0;
     const int room = COLS - col;
     const int length = static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(room)));
     // Curses reports a failure when the text ends in the bottom-right cell,

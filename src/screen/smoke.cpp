@@ -7,6 +7,12 @@
 SmokeTrail forward_trail{};
 SmokeTrail reverse_trail{};
 
+void reset_smoke_trails()
+{
+    forward_trail = SmokeTrail{};
+    reverse_trail = SmokeTrail{};
+}
+
 namespace {
 
 static_assert([] {

@@ -21,6 +21,8 @@ struct SmokeTrail {
 // Fed by the trains that run right to left, and by the return train.
 extern SmokeTrail forward_trail;
 extern SmokeTrail reverse_trail;
+// Both trails empty, as the program starts.
+void reset_smoke_trails();
 
 inline constexpr int SMOKE_STEPS = 16;
 

@@ -1,7 +1,7 @@
 #include "trains/long_train.hpp"
 
+#include "run/run_state.hpp"
 #include "screen/figure.hpp"
-#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train_pictures.hpp"
 
@@ -31,7 +31,7 @@ char* append(char* out, std::string_view text)
 
 TrainImage build_train_image()
 {
-    TrainImage image(COLS, COLS + FIRST_CAR_START + CAR_WIDTH * (car_count - 1) + TAIL_CAR_WIDTH);
+    TrainImage image(COLS, COLS + long_train_width(run.car_count));
     if (!image)
         return image;
     for (int p = 0; p < TrainImage::WHEEL_POSITIONS; ++p) {
@@ -43,14 +43,14 @@ TrainImage build_train_image()
                 out = std::copy_n(ENGINE_PICTURES[static_cast<std::size_t>(p)][r].data(), ENGINE_SHOWN, out);
                 out = append(out, TENDER_PICTURE[r]);
             }
-            for (int k = 1; k < car_count; ++k)
+            for (int k = 1; k < run.car_count; ++k)
                 out = append(out, CAR_PICTURE[r]);
             out = append(out, TAIL_CAR_PICTURE[r]);
             *out = '\0';
         }
         // Digits only, no terminator: the picture goes on after them.
         char* numbers = image.row(p, 3) + image.width() + FIRST_CAR_START + NUMBER_COLUMN;
-        for (int k = 1; k <= car_count; ++k, numbers += CAR_WIDTH) {
+        for (int k = 1; k <= run.car_count; ++k, numbers += CAR_WIDTH) {
             char digits[12];
             const int n = std::snprintf(digits, sizeof digits, "%d", k);
             std::memcpy(numbers, digits, static_cast<std::size_t>(n));
@@ -61,14 +61,14 @@ TrainImage build_train_image()
 
 int long_train_frame(int x, const TrainImage& image)
 {
-    if (x < 4 - train_length)
+    if (x < 4 - run.train_length)
         return -1;
-    const int top = opt_flight ? LINES + x / 7 - COLS / 7 - 10 : LINES / 2 - 5;
+    const int top = run.opt_flight ? LINES + x / 7 - COLS / 7 - 10 : LINES / 2 - 5;
     // A flight is over as soon as nothing more can change on the screen: the
     // train has left through the top and its smoke can show no more.
-    if (opt_flight && top + TrainImage::ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMNS.back()))
+    if (run.opt_flight && top + TrainImage::ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMNS.back()))
         return -1;
-    const int p = (x + train_length) % TrainImage::WHEEL_POSITIONS;
+    const int p = (x + run.train_length) % TrainImage::WHEEL_POSITIONS;
 
     // The image was composed for the width the screen had at start-up; a
     // resized screen must neither shift the train nor read outside the rows.
@@ -84,7 +84,7 @@ int long_train_frame(int x, const TrainImage& image)
         }
     }
 
-    if (opt_passengers) {
+    if (run.opt_passengers) {
         for (int col : CAB_WINDOWS)
             draw_figure(top + 2, x + col);
     }

@@ -28,6 +28,23 @@ static_assert(ENGINE_STARTS[0] + ENGINE_SHOWN == TENDER_STARTS[0]
               && TENDER_STARTS[2] + TENDER_WIDTH == FIRST_CAR_START,
               "engines and tenders follow each other without a gap");
 
+// How wide the train is with the given number of cars.
+constexpr int long_train_width(int cars)
+{
+    return FIRST_CAR_START + CAR_WIDTH * (cars - 1) + TAIL_CAR_WIDTH;
+}
+
+// The passes run this many columns further than the train is wide: their
+// last frames show no train any more.
+inline constexpr int PASS_RUN_ON = 269;
+
+// The run's train_length for the given number of cars: it sets how long the
+// long train's passes run.
+constexpr int long_train_length(int cars)
+{
+    return long_train_width(cars) + PASS_RUN_ON;
+}
+
 // Composes the image for the current COLS and car_count. The result is empty
 // (false) when its storage cannot be obtained.
 TrainImage build_train_image();

@@ -1,8 +1,8 @@
 #include "trains/return_train.hpp"
 
+#include "run/run_state.hpp"
 #include "screen/figure.hpp"
 #include "screen/placement.hpp"
-#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train.hpp"
 #include "trains/long_train_pictures.hpp"
@@ -43,18 +43,18 @@ void draw_number(int row, int col, int number)
 
 int return_train_frame(int x)
 {
-    if (x > COLS + train_length)
+    if (x > COLS + run.train_length)
         return -1;
     const int top = LINES / 2 - 5;
     const LongTrainPicture& engine = ENGINE_PICTURES[static_cast<std::size_t>(
-        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + train_length) % TrainImage::WHEEL_POSITIONS)])];
-    const int tail_lead = x - FIRST_CAR_START - CAR_WIDTH * (car_count - 1);
+        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + run.train_length) % TrainImage::WHEEL_POSITIONS)])];
+    const int tail_lead = x - FIRST_CAR_START - CAR_WIDTH * (run.car_count - 1);
     // Only the cars whose leading column lies in [0, COLS + CAR_WIDTH - 2] can
     // show a character or a digit; the others would draw nothing, so a frame
     // costs the same however long the train is.
     const int first_lead = x - FIRST_CAR_START;
     const int first_car = std::max(0, -floor_div(COLS + CAR_WIDTH - 2 - first_lead, CAR_WIDTH));
-    const int last_car = std::min(car_count - 2, floor_div(first_lead, CAR_WIDTH));
+    const int last_car = std::min(run.car_count - 2, floor_div(first_lead, CAR_WIDTH));
 
     for (std::size_t i = 0; i < 11; ++i) {
         const int row = top + static_cast<int>(i);
@@ -70,14 +70,14 @@ int return_train_frame(int x)
         }
         draw_mirrored(row, tail_lead, TAIL_CAR_PICTURE[i]);
         if (i == 3)
-            draw_number(row, tail_lead - NUMBER_LEAD, car_count);
+            draw_number(row, tail_lead - NUMBER_LEAD, run.car_count);
     }
 
-    if (opt_passengers) {
+    if (run.opt_passengers) {
         for (int col : CAB_WINDOWS)
-            draw_figure(LINES / 2 - 3, x - col - WINDOW_LEAD);
+            draw_figure(top + 2, x - col - WINDOW_LEAD);
     }
     for (int col : CHIMNEY_COLUMNS)
-        smoke_reverse(LINES / 2 - 6, x - col);
+        smoke_reverse(top - 1, x - col);
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "trains/short_train.hpp"
 
+#include "run/run_state.hpp"
 #include "screen/figure.hpp"
 #include "screen/placement.hpp"
-#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 #include "trains/short_train_pictures.hpp"
 
@@ -36,7 +36,7 @@ int short_train_frame(int x, const TrainImage& /*image*/)
     // one in front, so the train climbs as a diagonal.
     int e = LINES / 2 - 3;
     std::array<int, 4> drop{0, 0, 0, 0};
-    if (opt_flight) {
+    if (run.opt_flight) {
         e = LINES + x / 6 - COLS / 6 - 6;
         drop = {0, 2, 4, 6};
         // Over once the last car's rows have left through the top and the
@@ -54,7 +54,7 @@ int short_train_frame(int x, const TrainImage& /*image*/)
         draw_clipped(row + drop[3], x + 63, SHORT_CAR_PICTURE[i]);
     }
 
-    if (opt_passengers) {
+    if (run.opt_passengers) {
         for (const Seat& seat : SEATS)
             draw_figure(e + drop[static_cast<std::size_t>(seat.vehicle)] + 1, x + seat.col);
     }

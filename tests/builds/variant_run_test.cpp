@@ -55,6 +55,8 @@ Played play(const std::vector<std::string>& argv, const harness::RunSpec& run, c
 {
     Played out;
     harness::Environment env(run.term, preload);
+    if (!run.terminfo.empty())
+        env.set("TERMINFO", run.terminfo);
     env.set("RAILSHOW_TEST_TIME", std::to_string(run.time));
     env.set("RAILSHOW_TEST_DRAWS", harness::format_draws(run.draws));
     int err[2];
@@ -114,7 +116,8 @@ TEST(Variant, SendsTheSameBytesAsThisBuildInFixedRuns)
     ASSERT_FALSE(variant.empty()) << "RAILSHOW_VARIANT_FIXED names no program";
     for (const FixedRun& f : FIXED_RUNS) {
         SCOPED_TRACE(f.name);
-        const harness::RunSpec run = run_model::setup_for(f.plan, 24, 80);
+        harness::RunSpec run = run_model::setup_for(f.plan, 24, 80);
+        run.terminfo = harness::pinned_terminfo();
         std::vector<std::string> argv{harness::railshow_binary()};
         argv.insert(argv.end(), run.args.begin(), run.args.end());
         const Played expected = play(argv, run, harness::testlib_path());

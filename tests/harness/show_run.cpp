@@ -320,6 +320,8 @@ bool Session::start()
     Fd err_theirs(err_pipe[1]);
 
     Environment env(setup_.term, testlib_path());
+    if (!setup_.terminfo.empty())
+        env.set("TERMINFO", setup_.terminfo);
     if (setup_.free_run) {
         log_path_ = fresh_log_path();
         env.set("RAILSHOW_TEST_LOG", log_path_.string());

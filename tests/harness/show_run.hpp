@@ -56,6 +56,9 @@ struct RunSpec {
     int cols = 80;
     std::vector<std::string> args;
     std::string term = "xterm-256color";
+    // TERMINFO: a folder of descriptions that curses searches before the
+    // machine's, pinned_terminfo() for a check of exact bytes; "" for none.
+    std::string terminfo;
     std::vector<double> draws{0.0, 0.0, 0.0};  // drand48's results in turn: d1, d2, d3
     std::int64_t time = 1700000000;            // what time() returns
     // Extra environment for the program: a value sets the variable, nullopt removes it.

@@ -155,9 +155,15 @@ struct Terminal::State {
         vterm_output_set_callback(vt, &State::on_output, this);
         vscreen = vterm_obtain_screen(vt);
         vstate = vterm_obtain_state(vt);
-        static const VTermScreenCallbacks callbacks = {
-            &State::on_damage, nullptr, nullptr, &State::on_termprop, nullptr, &State::on_resize, nullptr, nullptr,
-        };
+        // By name, the rest empty: libvterm adds members at the end (0.3 has
+        // sb_clear), which a list by position would leave out.
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks c{};
+            c.damage = &State::on_damage;
+            c.settermprop = &State::on_termprop;
+            c.resize = &State::on_resize;
+            return c;
+        }();
         vterm_screen_set_callbacks(vscreen, &callbacks, this);
         // Damage is reported at once, cell by cell, with the cells already changed.
         vterm_screen_set_damage_merge(vscreen, VTERM_DAMAGE_CELL);
@@ -350,7 +356,7 @@ bool has_name(std::string_view entry, std::string_view name)
 Environment::Environment(const std::string& term, const std::string& preload)
 {
     static constexpr std::string_view dropped[] = {
-        "LINES", "COLUMNS", "TERM", "TERMCAP", "LANG", "LANGUAGE", "LD_PRELOAD",
+        "LINES", "COLUMNS", "TERM", "TERMCAP", "TERMINFO", "TERMINFO_DIRS", "LANG", "LANGUAGE", "LD_PRELOAD",
     };
     // The preloaded libraries are not instrumented: a sanitizer build must
     // accept them ahead of its runtime.
@@ -358,9 +364,10 @@ Environment::Environment(const std::string& term, const std::string& preload)
     std::string ubsan = "print_stacktrace=1";
     for (char** e = environ; *e; ++e) {
         const std::string_view entry = *e;
-        // LC_* would change the locale; RAILSHOW_* are the settings of the
-        // preloaded libraries, which each run makes afresh.
-        if (entry.substr(0, 3) == "LC_" || entry.substr(0, 9) == "RAILSHOW_")
+        // LC_* would change the locale and NCURSES_* what curses sends;
+        // RAILSHOW_* are the settings of the preloaded libraries, which each
+        // run makes afresh.
+        if (entry.substr(0, 3) == "LC_" || entry.substr(0, 8) == "NCURSES_" || entry.substr(0, 9) == "RAILSHOW_")
             continue;
         if (std::any_of(std::begin(dropped), std::end(dropped), [&](std::string_view n) { return has_name(entry, n); }))
             continue;
@@ -391,6 +398,11 @@ void Environment::set(const std::string& name, const std::string& value)
 void Environment::unset(const std::string& name)
 {
     std::erase_if(entries_, [&](const std::string& e) { return has_name(e, name); });
+}
+
+const char* pinned_terminfo()
+{
+    return RAILSHOW_TERMINFO;
 }
 
 } // namespace harness

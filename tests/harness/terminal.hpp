@@ -109,7 +109,8 @@ TerminalEnd replay(const std::string& bytes, int rows, int cols);
 
 // The environment a program under test starts with: ours, less whatever would
 // make the run depend on the machine or on an earlier run's settings, with
-// TERM, the C locale and the preloaded libraries of the run.
+// TERM, the C locale and the preloaded libraries of the run. The terminal
+// description is the machine's unless TERMINFO is set to pinned_terminfo().
 class Environment {
 public:
     Environment(const std::string& term, const std::string& preload);
@@ -122,5 +123,10 @@ public:
 private:
     std::vector<std::string> entries_;
 };
+
+// This build's folder of terminal descriptions for the checks that need
+// exact bytes: Debian 12's entries of the types they play on, which a newer
+// ncurses-base cannot move.
+const char* pinned_terminfo();
 
 } // namespace harness

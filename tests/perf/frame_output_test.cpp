@@ -1,7 +1,8 @@
 // The terminal gets each frame whole: one write for a frame that changes the
 // screen, none for one that does not, and no polling for typed keys. The
-// bytes of a fixed run are held to a committed figure, so that a change that
-// makes every frame dearer shows up here.
+// bytes of a fixed run, played on the pinned terminal descriptions, are held
+// to a committed figure exactly: they depend on nothing but the program and
+// curses' optimiser, so any change of either shows up here.
 
 #include "run_model.hpp"
 #include "show_run.hpp"
@@ -12,6 +13,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+// Last: its macros are short names. For the version only.
+#include <curses.h>
 
 namespace {
 
@@ -42,6 +46,7 @@ RunSpec reference_run(const std::string& term)
 {
     RunSpec run = run_model::setup_for(run_model::Plan{.car_count = 20, .return_pass = true}, 24, 80);
     run.term = term;
+    run.terminfo = harness::pinned_terminfo();
     return run;
 }
 
@@ -80,9 +85,12 @@ TEST_P(ReferenceRun, Writes)
     EXPECT_EQ(r.polls, 0u);
     expect_one_write_per_changed_frame(frames, screens);
 
-    // 2 % over the figure fails; when a change makes the run cheaper, write
-    // the new figure here so that the guard keeps the gain.
-    EXPECT_LE(r.bytes * 100, ref.bytes * 102) << ref.term << ": " << r.bytes << " bytes, committed " << ref.bytes;
+    // A program change must leave every byte as it was; a cheaper one writes
+    // its new figure here, so that the guard keeps the gain. Another curses
+    // whose optimiser sends other bytes fails here too, on purpose: its
+    // figure is looked at and explained, not let through by a margin.
+    EXPECT_EQ(r.bytes, ref.bytes) << ref.term << ": " << r.bytes << " bytes, committed " << ref.bytes
+                                  << " (ncurses " << NCURSES_VERSION << "." << NCURSES_VERSION_PATCH << ")";
     RecordProperty("bytes", std::to_string(r.bytes));
 }
 

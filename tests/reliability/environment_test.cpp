@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_P(BadTerminals, Refused)
 {
     const BadTerminal& c = GetParam();
     harness::RunSpec setup;
-    setup.env = {{"TERM", c.term}, {"TERMINFO", std::string(RAILSHOW_TEST_TERMINFO)}};
+    setup.env = {{"TERM", c.term}, {"TERMINFO", harness::pinned_terminfo()}};
     expect_refused(harness::run_show(setup), c.message);
 }
 
@@ -65,68 +66,193 @@ INSTANTIATE_TEST_SUITE_P(, BadTerminals,
                     "railshow: unknown terminal type \"" + std::string(60, 'x') + "...\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct Size {
-    const char* name;
+// ---------------------------------------------------------------- sizes
+
+// The show is drawn for the size curses takes, whatever that is, and refuses
+// only one that curses cannot hold or get the memory for. Which size curses
+// takes is its own business: the terminal's, unless LINES or COLUMNS ask for
+// another, which ncurses takes as it stands up to 6.4 and, from 6.5 on, up to
+// 512. So each test asks curses, in the very environment the show gets, and
+// expects what that size calls for.
+
+// How a size is asked for: the terminal says it is rows x cols, and LINES and
+// COLUMNS, where set, ask for another.
+struct Asked {
+    int rows = 24, cols = 80;
     std::optional<std::string> lines, columns;
-    const char* address_space;  // a memory limit, or ""
-    std::string message;
 };
 
-class BadSizes : public testing::TestWithParam<Size> {};
+struct Taken {
+    int lines = 0, cols = 0;
+    friend std::ostream& operator<<(std::ostream& os, const Taken& t)
+    {
+        return os << t.lines << " x " << t.cols;
+    }
+};
 
-// LINES and COLUMNS beyond what curses keeps in its counts, or a screen it
+// Curses keeps each count in a short.
+constexpr int MOST = 32767;
+
+// The program started on a terminal that says it is of the size asked for,
+// with LINES and COLUMNS as asked, through the launcher.
+harness::RunSpec asking(const Asked& a, const std::string& program, std::vector<std::string> launch_options = {})
+{
+    harness::RunSpec setup;
+    setup.env = {{"LINES", a.lines}, {"COLUMNS", a.columns}};
+    setup.program = reliability::launch_path();
+    setup.args = {"--winsize=" + std::to_string(a.rows) + "x" + std::to_string(a.cols)};
+    setup.args.insert(setup.args.end(), launch_options.begin(), launch_options.end());
+    setup.args.push_back("--");
+    setup.args.push_back(program);
+    return setup;
+}
+
+// What curses takes when so asked, from curses itself (curses_size.cpp).
+Taken curses_takes(const Asked& a)
+{
+    const auto r = harness::run_show(asking(a, RAILSHOW_CURSES_SIZE));
+    Taken t;
+    std::istringstream said(r.stderr_text);
+    if (!r.ok() || !(said >> t.lines >> t.cols))
+        ADD_FAILURE() << "curses_size: " << r.summary().substr(0, 2000);
+    return t;
+}
+
+std::string too_large(const Taken& t)
+{
+    return "railshow: a screen of " + std::to_string(t.lines) + " lines and " + std::to_string(t.cols) +
+           " columns is more than curses can hold (32767 of each)\n";
+}
+
+struct TerminalSize {
+    const char* name;
+    int rows, cols;
+    const char* address_space;  // a memory limit, or ""
+
+    friend void PrintTo(const TerminalSize& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadSizes : public testing::TestWithParam<TerminalSize> {};
+
+// A terminal that says it is larger than curses can hold, or a screen curses
 // cannot get the memory for: one line naming the size, status 1, and the
-// terminal untouched.
+// terminal untouched. Every curses takes a terminal's own size as it says,
+// which is why these sizes come from the terminal; curses is asked all the
+// same, so that a curses that did otherwise fails here rather than passing
+// a test of some other size.
 TEST_P(BadSizes, Refused)
 {
-    const Size& c = GetParam();
+    const TerminalSize& c = GetParam();
 #ifdef RAILSHOW_SANITIZED
     if (*c.address_space)
         GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
 #endif
     if (harness::emulated && *c.address_space)
         GTEST_SKIP() << "qemu-user does not hold the program to a memory limit (RLIMIT_AS)";
-    harness::RunSpec setup;
-    setup.env = {{"LINES", c.lines}, {"COLUMNS", c.columns}};
-    if (*c.address_space) {
-        setup.program = reliability::launch_path();
-        setup.args = {std::string("--address-space=") + c.address_space, "--", harness::railshow_binary()};
-    }
-    expect_refused(harness::run_show(setup), c.message);
+    const Asked asked{c.rows, c.cols, std::nullopt, std::nullopt};
+    const Taken taken = curses_takes(asked);
+    ASSERT_TRUE(taken.lines == c.rows && taken.cols == c.cols)
+        << "curses takes " << taken << " from a terminal that says it is " << c.rows << " x " << c.cols;
+    std::vector<std::string> limit;
+    if (*c.address_space)
+        limit.push_back(std::string("--address-space=") + c.address_space);
+    const std::string message = *c.address_space ? "railshow: not enough memory for a screen of " +
+                                                       std::to_string(c.rows) + " lines and " +
+                                                       std::to_string(c.cols) + " columns\n"
+                                                 : too_large(taken);
+    expect_refused(harness::run_show(asking(asked, harness::railshow_binary(), limit)), message);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BadSizes,
-    testing::Values(
-        Size{"TooManyLines", "32768", std::nullopt, "",
-             "railshow: a screen of 32768 lines and 80 columns is more than curses can hold (32767 of each)\n"},
-        Size{"TooManyColumns", std::nullopt, "100000", "",
-             "railshow: a screen of 24 lines and 100000 columns is more than curses can hold (32767 of each)\n"},
-        // Curses' three screens of this size take some 10 GiB.
-        Size{"NoMemoryForScreen", "30000", "30000", "1073741824",
-             "railshow: not enough memory for a screen of 30000 lines and 30000 columns\n"}),
+    testing::Values(TerminalSize{"TooManyLines", 32768, 80, ""},
+                    TerminalSize{"TooManyColumns", 24, 40000, ""},
+                    // Curses' three screens of this size take some 10 GiB.
+                    TerminalSize{"NoMemoryForScreen", 30000, 30000, "1073741824"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The largest sizes curses can hold are played, drawn for that size on a
-// terminal of 24 x 80: the tallest to its end, the widest, whose pass alone
-// is 32 000 frames, until a SIGTERM ends it.
+// The largest sizes curses can hold are played, from a terminal of that size
+// shown at 24 x 80: the tallest to its end, the widest, whose pass alone is
+// 32 000 frames, until a SIGTERM ends it.
 TEST(LargestSizes, ArePlayed)
 {
     const Plan short_flight = Plan::from_letters("lF");
-    harness::RunSpec tall = run_model::setup_for(short_flight);
-    tall.env = {{"LINES", "32767"}};
+    const Asked tallest{MOST, 80, std::nullopt, std::nullopt};
+    ASSERT_EQ(curses_takes(tallest).lines, MOST);
+    harness::RunSpec tall = asking(tallest, harness::railshow_binary());
+    tall.args.push_back(short_flight.argument());
+    tall.draws = run_model::setup_for(short_flight).draws;
     const auto t = harness::run_show(tall);
     ASSERT_TRUE(t.ok()) << t.summary().substr(0, 2000);
-    EXPECT_EQ(t.frames, run_model::frames_of(short_flight, 32767, 80));
+    EXPECT_EQ(t.frames, run_model::frames_of(short_flight, MOST, 80));
 
-    harness::RunSpec wide;
-    wide.env = {{"LINES", "2"}, {"COLUMNS", "32767"}};
-    wide.args = {"-l"};
+    const Asked widest{2, MOST, std::nullopt, std::nullopt};
+    ASSERT_EQ(curses_takes(widest).cols, MOST);
+    harness::RunSpec wide = asking(widest, harness::railshow_binary());
+    wide.args.push_back("-l");
     wide.actions = {harness::Action::send_signal(300, SIGTERM)};
     const auto w = harness::run_show(wide);
     EXPECT_EQ(w.term_signal, SIGTERM) << w.summary().substr(0, 2000);
     EXPECT_EQ(w.frames, 301u);
     EXPECT_EQ(harness::sanitizer_report(w.stderr_text), "");
 }
+
+struct Variables {
+    const char* name;
+    std::optional<std::string> lines, columns;
+
+    friend void PrintTo(const Variables& c, std::ostream* os) { *os << c.name; }
+};
+
+class SizesFromVariables : public testing::TestWithParam<Variables> {};
+
+// LINES and COLUMNS on a terminal that says it is 24 x 80: the show is
+// refused when curses takes more from them than it can hold, and otherwise
+// drawn for what curses took, which the first frame shows where the screen
+// is small enough to be shown whole: the crossing alone, at three tenths of
+// the width and half the height that curses took.
+TEST_P(SizesFromVariables, AreWhatCursesTakes)
+{
+    const Variables& c = GetParam();
+    const Asked asked{24, 80, c.lines, c.columns};
+    const Taken taken = curses_takes(asked);
+    RecordProperty("curses_takes", ::testing::PrintToString(taken));
+    harness::RunSpec setup = asking(asked, harness::railshow_binary());
+    if (taken.lines > MOST || taken.cols > MOST) {
+        expect_refused(harness::run_show(setup), too_large(taken));
+        return;
+    }
+    const Plan short_train = Plan::from_letters("l");
+    setup.args.push_back("-l");
+    setup.draws = run_model::setup_for(short_train).draws;
+    setup.actions = {harness::Action::send_signal(0, SIGTERM)};
+    const bool shown_whole = static_cast<long>(taken.lines) * taken.cols <= 1'000'000;
+    if (shown_whole) {
+        setup.rows = taken.lines;
+        setup.cols = taken.cols;
+    }
+    harness::Screen first;
+    const auto r = harness::run_show(setup, [&](const harness::Frame& f) {
+        if (f.index == 0)
+            first = f.screen;
+    });
+    EXPECT_EQ(r.term_signal, SIGTERM) << "curses takes " << taken << ": " << r.summary().substr(0, 2000);
+    ASSERT_EQ(r.frames, 1u);
+    if (shown_whole) {
+        const run_model::CrossingBox x = run_model::crossing_box(short_train, taken.lines, taken.cols);
+        EXPECT_FALSE(first.blank());
+        EXPECT_EQ(first.drawn_outside([&](int row, int col) { return x.holds(row, col); }), "")
+            << "curses takes " << taken;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SizesFromVariables,
+    testing::Values(Variables{"Lines32768", "32768", std::nullopt},
+                    Variables{"Columns100000", std::nullopt, "100000"},
+                    Variables{"Lines32767", "32767", std::nullopt},
+                    Variables{"Lines600Columns300", "600", "300"},
+                    Variables{"Lines2Columns32767", "2", "32767"},
+                    Variables{"Lines30", "30", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Terminal types the show does run on, for contrast: the check refuses only
 // what it must.

@@ -5,7 +5,7 @@
 //   launch [--stdin=closed|null|pipe:TEXT]
 //          [--stdout=closed|file:PATH|pipe:PATH|pipe-closed-after:N|pipe-closed]
 //          [--stderr=terminal] [--noflsh] [--nonblocking] [--address-space=BYTES]
-//          [--ignore=SIGNAL]...
+//          [--ignore=SIGNAL]... [--winsize=ROWSxCOLS]
 //          -- program [argument...]
 //
 //   --stdin=pipe:TEXT          a pipe holding TEXT, its writer gone
@@ -21,6 +21,8 @@
 //   --ignore=SIGNAL            the signal of that number ignored, as nohup
 //                              ignores the hangup (an ignored signal stays
 //                              ignored across exec)
+//   --winsize=ROWSxCOLS        the terminal says it is of that size (stty rows
+//                              cols), whatever size the harness shows it at
 
 #include "emulator.hpp"
 
@@ -35,6 +37,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -101,6 +104,7 @@ int main(int argc, char** argv)
     int first = 1;
     std::string in_mode, out_mode;
     bool err_to_terminal = false, noflsh = false, nonblocking = false;
+    std::string terminal_size;
     for (; first < argc; ++first) {
         const std::string a = argv[first];
         if (a == "--") {
@@ -121,6 +125,8 @@ int main(int argc, char** argv)
             if (std::signal(std::atoi(a.c_str() + 9), SIG_IGN) == SIG_ERR)
                 fail("signal " + a.substr(9));
         }
+        else if (a.rfind("--winsize=", 0) == 0)
+            terminal_size = a.substr(10);
         else if (a.rfind("--address-space=", 0) == 0) {
             const rlimit limit{std::stoul(a.substr(16)), std::stoul(a.substr(16))};
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
@@ -149,6 +155,13 @@ int main(int argc, char** argv)
         t.c_lflag |= NOFLSH;
         if (::tcsetattr(terminal, TCSANOW, &t) != 0)
             fail("tcsetattr");
+    }
+    if (!terminal_size.empty()) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(std::stoul(terminal_size));
+        ws.ws_col = static_cast<unsigned short>(std::stoul(terminal_size.substr(terminal_size.find('x') + 1)));
+        if (::ioctl(terminal, TIOCSWINSZ, &ws) != 0)
+            fail("TIOCSWINSZ");
     }
 
     if (out_mode == "closed") {

@@ -1,8 +1,8 @@
 #include "curses_screen.hpp"
 
 #include "crossing/crossing.hpp"
+#include "run/run_state.hpp"
 #include "screen/frame.hpp"
-#include "screen/run_params.hpp"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST(CrossingOverlay, PlacedAndClipped)
     for (const Geometry& g : cases) {
         SCOPED_TRACE(::testing::Message() << g.lines << " x " << g.cols << (g.short_train ? " short" : " long"));
         CursesScreen screen{g.lines, g.cols};
-        opt_short_train = g.short_train;
+        run.opt_short_train = g.short_train;
         screen.fill('.');
         ASSERT_EQ(crossing_top(), g.top);
 
@@ -104,7 +104,7 @@ TEST(CrossingOverlay, LampsAndArrowBlink)
         SCOPED_TRACE(::testing::Message() << "overlay_counter " << c.counter << " arrow_dir " << c.arrow_dir);
         screen.fill('.');
         overlay_counter = c.counter;
-        arrow_dir = c.arrow_dir;
+        run.arrow_dir = c.arrow_dir;
 
         EXPECT_EQ(crossing_overlay(24), 0);
 
@@ -133,7 +133,7 @@ TEST(CrossingOverlay, LeavesTheRefresh)
     EXPECT_EQ(screen.cell(11, 25), 'O');
     EXPECT_EQ(shown(11, 25), ' ');  // drawn, but not yet sent to the terminal
 
-    end_frame();
+    end_frame(0);
     EXPECT_EQ(frames_ended(), 1);
     EXPECT_EQ(shown(11, 25), 'O');
 }

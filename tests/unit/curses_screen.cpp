@@ -2,10 +2,7 @@
 
 #include "run_model.hpp"
 
-#include "crossing/crossing.hpp"
-#include "screen/frame.hpp"
-#include "screen/run_params.hpp"
-#include "screen/smoke.hpp"
+#include "run/run_state.hpp"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -45,17 +42,10 @@ void on_frame_end(std::function<void(int frame)> hook)
 
 void reset_run_state()
 {
-    opt_passengers = opt_short_train = opt_flight = 0;
-    car_count = 10;
-    return_chance = 0.0;
-    frame_delay = 0;
-    train_length = run_model::train_length(car_count);
-    arrow_dir = 0;
-    overlay_counter = 0;
-    forward_trail = SmokeTrail{};
-    reverse_trail = SmokeTrail{};
-    ending_signal = 0;
-    write_error = 0;
+    reset_run();
+    // A train of ten cars, as though drawn so.
+    run.car_count = 10;
+    run.train_length = run_model::train_length(run.car_count);
     pauses = 0;
     frame_hook = nullptr;
 }

@@ -34,7 +34,6 @@ int frames_ended();
 // that a test can look at any frame of a whole scene. Cleared by a reset.
 void on_frame_end(std::function<void(int frame)> hook);
 
-// Every run flag and parameter back to its start-up value, both smoke trails
-// empty, the overlay's count and the frames ended at 0, nothing stopping the
-// show.
+// The run's state as the program starts (reset_run), but for a train of ten
+// cars, and the frames ended at 0 with no hook.
 void reset_run_state();

@@ -2,7 +2,7 @@
 #include "expected_screen.hpp"
 #include "run_model.hpp"
 
-#include "screen/run_params.hpp"
+#include "run/run_state.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train.hpp"
 #include "trains/long_train_pictures.hpp"
@@ -17,13 +17,13 @@ namespace {
 
 void set_cars(int cars)
 {
-    car_count = cars;
-    train_length = run_model::train_length(cars);
+    run.car_count = cars;
+    run.train_length = run_model::train_length(cars);
 }
 
 int line_length()
 {
-    return run_model::train_width(car_count);
+    return run_model::train_width(run.car_count);
 }
 
 // Row i of the train line with engine picture p, each piece put at the train
@@ -39,11 +39,11 @@ std::string train_line(int p, int i)
         put(first, ENGINE_PICTURES[static_cast<std::size_t>(p)][r].substr(0, 53));
     for (int first : {53, 135, 217})
         put(first, TENDER_PICTURE[r]);
-    for (int k = 1; k < car_count; ++k)
+    for (int k = 1; k < run.car_count; ++k)
         put(246 + 88 * (k - 1), CAR_PICTURE[r]);
-    put(88 * car_count + 158, TAIL_CAR_PICTURE[r]);
+    put(88 * run.car_count + 158, TAIL_CAR_PICTURE[r]);
     if (i == 3) {
-        for (int k = 1; k <= car_count; ++k)
+        for (int k = 1; k <= run.car_count; ++k)
             put(246 + 88 * (k - 1) + 8, std::to_string(k));
     }
     return line;
@@ -51,7 +51,7 @@ std::string train_line(int p, int i)
 
 int frame_of(int x)
 {
-    return (x + train_length) % 6;
+    return (x + run.train_length) % 6;
 }
 
 // The long train's frames on the expected screen.
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(LongTrainFrame, FrontInLastColumn)
 {
-    opt_passengers = 1;  // all six figures are right of the screen yet
+    run.opt_passengers = 1;  // all six figures are right of the screen yet
     EXPECT_EQ(long_train_frame(79, image), 0);
     Expected expected('.');
     for (int i = 0; i < 11; ++i)
@@ -152,7 +152,7 @@ TEST_F(LongTrainFrame, FrontInLastColumn)
 
 TEST_F(LongTrainFrame, OffLeftVanishes)
 {
-    opt_passengers = 1;
+    run.opt_passengers = 1;
     EXPECT_EQ(long_train_frame(-44, image), 0);
     // x + 43 = -1 is skipped, not cut; x + 47 = 3 calls "Help!".
     Expected expected('.');
@@ -185,7 +185,7 @@ TEST(LongTrainFrames, TopRowAndSkippedRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lines << " lines, flight " << c.flight << ", x " << c.x);
         CursesScreen screen{c.lines, 80};
-        opt_flight = c.flight;
+        run.opt_flight = c.flight;
         const TrainImage image = build_train_image();
         screen.fill('.');
         EXPECT_EQ(long_train_frame(c.x, image), 0);
@@ -204,9 +204,9 @@ TEST(LongTrainPass, EndsWithEmptyFrame)
     screen.fill('.');
     const std::string untouched = screen.rows(0, 24, 0, 1300);
 
-    EXPECT_EQ(long_train_frame(4 - train_length, image), 0);
+    EXPECT_EQ(long_train_frame(4 - run.train_length, image), 0);
     EXPECT_EQ(screen.rows(0, 24, 0, 1300), untouched);
-    EXPECT_EQ(long_train_frame(3 - train_length, image), -1);
+    EXPECT_EQ(long_train_frame(3 - run.train_length, image), -1);
     EXPECT_EQ(screen.rows(0, 24, 0, 1300), untouched);
     EXPECT_EQ(forward_trail.count, 0);
 }
@@ -215,7 +215,7 @@ TEST_F(LongTrainFrame, LeavesNothing)
 {
     // Every frame must wipe the last one: the tail's blank column takes the
     // cell the train has just left, the rows take the previous passengers.
-    opt_passengers = 1;
+    run.opt_passengers = 1;
     int frames = 0;
     for (int x = 79; long_train_frame(x, image) != -1; --x) {
         ++frames;
@@ -225,7 +225,7 @@ TEST_F(LongTrainFrame, LeavesNothing)
         ASSERT_EQ(screen.rows(TOP, 11, 0, 80), expected.text(TOP, 11)) << "x " << x;
         ASSERT_EQ(screen.rows(TOP + 11, 24 - TOP - 11, 0, 80), Expected('.').text(TOP + 11, 24 - TOP - 11)) << "x " << x;
     }
-    EXPECT_EQ(frames, 80 + train_length - 4);
+    EXPECT_EQ(frames, 80 + run.train_length - 4);
 }
 
 // The train must stand where it would have stood, train column j at screen
@@ -270,7 +270,7 @@ TEST(LongTrainPass, ResizeKeepsPlace)
         resize_term(24, c.start);
         screen.fill('.');
         int x = c.start - 1;
-        for (; x >= 3 - train_length; --x) {
+        for (; x >= 3 - run.train_length; --x) {
             if (x == c.resize_x)
                 resize_term(24, c.later);
             if (long_train_frame(x, image) == -1)
@@ -279,7 +279,7 @@ TEST(LongTrainPass, ResizeKeepsPlace)
             if (::testing::Test::HasFatalFailure())
                 return;
         }
-        EXPECT_EQ(x, 3 - train_length);  // the pass ran to its end
+        EXPECT_EQ(x, 3 - run.train_length);  // the pass ran to its end
     }
 }
 

@@ -32,6 +32,8 @@ TEST_F(Placement, ClippedCutsAtBothEdges)
     const Case cases[] = {
         {5, -3, "abcde", 0, 0, "de.."},
         {5, -5, "abcde", 0, 0, "...."},  // exactly the cut: nothing left
+        {-1, -5, "abcde", -1, 0, "...."},  // nothing left, on no row
+        {5, 3, "", 0, 0, "...."},
         {5, -6, "abcde", -1, 0, "...."},  // shorter than the cut
         {5, 78, "abcde", 0, 76, "..ab"},
         {5, 0, "a c", 0, 0, "a c."},  // blanks cover what lies beneath

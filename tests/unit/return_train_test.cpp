@@ -1,8 +1,8 @@
 #include "curses_screen.hpp"
 #include "expected_screen.hpp"
 
+#include "run/run_state.hpp"
 #include "screen/placement.hpp"
-#include "screen/run_params.hpp"
 #include "screen/smoke.hpp"
 #include "trains/long_train_pictures.hpp"
 #include "trains/return_train.hpp"
@@ -22,7 +22,7 @@ constexpr int SHOWN_ENGINE[6] = {0, 5, 4, 3, 2, 1};
 
 int engine_of(int x)
 {
-    return SHOWN_ENGINE[(x + train_length) % 6];
+    return SHOWN_ENGINE[(x + run.train_length) % 6];
 }
 
 std::string mirrored(std::string_view text)
@@ -34,7 +34,7 @@ std::string mirrored(std::string_view text)
 
 int span_length()
 {
-    return 88 * car_count + 247;
+    return 88 * run.car_count + 247;
 }
 
 // Row i of the return train as the screen reads it, left to right, from the
@@ -58,14 +58,14 @@ std::string train_span(int engine, int i)
         mirror_at(82 * n, ENGINE_PICTURES[static_cast<std::size_t>(engine)][r]);
         mirror_at(82 * n + 53, TENDER_PICTURE[r]);
     }
-    for (int j = 0; j <= car_count - 2; ++j) {
+    for (int j = 0; j <= run.car_count - 2; ++j) {
         mirror_at(246 + 88 * j, CAR_PICTURE[r]);
         if (i == 3)
             number_at(255 + 88 * j, j + 1);
     }
-    mirror_at(88 * car_count + 158, TAIL_CAR_PICTURE[r]);
+    mirror_at(88 * run.car_count + 158, TAIL_CAR_PICTURE[r]);
     if (i == 3)
-        number_at(88 * car_count + 167, car_count);
+        number_at(88 * run.car_count + 167, run.car_count);
     return span;
 }
 
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(ReturnTrain, FirstFrameFrontOnly)
 {
-    opt_passengers = 1;
+    run.opt_passengers = 1;
     EXPECT_EQ(return_train_frame(0), 0);
     // No number, no passenger, no smoke: all of them lie left of column 0.
     Expected expected('.');
@@ -149,7 +149,7 @@ TEST_F(ReturnTrain, WheelsTurnInOrder)
         for (int p = 0; p < 6; ++p)
             if (shown == gear(p))
                 picture = p;
-        EXPECT_EQ(picture, SHOWN_ENGINE[(x + train_length) % 6]) << "x " << x;
+        EXPECT_EQ(picture, SHOWN_ENGINE[(x + run.train_length) % 6]) << "x " << x;
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(ReturnTrain, FramesAtEdgesAndEnd)
 
 TEST_F(ReturnTrain, PassengersLeftToRight)
 {
-    opt_passengers = 1;
+    run.opt_passengers = 1;
     const int x = 100;  // engine 1's figures at 55 and 51, the rest left of 0
     return_train_frame(x);
     Expected expected('.');
@@ -227,7 +227,7 @@ TEST_F(ReturnTrain, PassLeavesNothingBehind)
 {
     // Nothing clears the screen: each frame must cover the last one, the
     // tail's blank column wiping the cell the rear has just left.
-    opt_passengers = 1;
+    run.opt_passengers = 1;
     int frames = 0;
     for (int x = 0; return_train_frame(x) != -1; ++x) {
         ++frames;
@@ -237,7 +237,7 @@ TEST_F(ReturnTrain, PassLeavesNothingBehind)
         ASSERT_EQ(screen.rows(TOP, 11, 0, 80), expected.text(TOP, 11)) << "x " << x;
         ASSERT_EQ(screen.rows(TOP + 11, 6, 0, 80), Expected('.').text(TOP + 11, 6)) << "x " << x;
     }
-    EXPECT_EQ(frames, 80 + train_length + 1);
+    EXPECT_EQ(frames, 80 + run.train_length + 1);
 }
 
 } // namespace

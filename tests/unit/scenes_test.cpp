@@ -3,8 +3,8 @@
 #include "crossing/crossing.hpp"
 #include "crossing/crossing_pictures.hpp"
 #include "crossing/scenes.hpp"
+#include "run/run_state.hpp"
 #include "screen/frame.hpp"
-#include "screen/run_params.hpp"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -172,7 +172,7 @@ TEST(CrossingScenes, PhasesFrameByFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.name << " with arrow_dir " << c.arrow_before);
         CursesScreen screen{24, 80};
-        arrow_dir = c.arrow_before;
+        run.arrow_dir = c.arrow_before;
         // The scenes keep their own frame count; the overlay's is not theirs.
         overlay_counter = 10;
         std::string codes;
@@ -182,7 +182,7 @@ TEST(CrossingScenes, PhasesFrameByFrame)
 
         EXPECT_EQ(frames_ended(), c.frames);
         EXPECT_EQ(runs(codes), c.timeline);
-        EXPECT_EQ(arrow_dir, c.arrow_after);
+        EXPECT_EQ(run.arrow_dir, c.arrow_after);
         EXPECT_EQ(overlay_counter, 10);
     }
 }
@@ -217,7 +217,7 @@ TEST(CrossingScenes, StopWithTheShow)
         });
         EXPECT_EQ(c.scene(24), -1);
         EXPECT_EQ(frames_ended(), c.stop_at);
-        EXPECT_EQ(arrow_dir, c.arrow_after);
+        EXPECT_EQ(run.arrow_dir, c.arrow_after);
     }
 }
 
@@ -256,7 +256,7 @@ TEST(CrossingScenes, OnlyTheCrossing)
         for (int short_train : {0, 1}) {
             SCOPED_TRACE(::testing::Message() << c.name << (short_train ? " short" : " long"));
             CursesScreen screen{24, 80};
-            opt_short_train = short_train;
+            run.opt_short_train = short_train;
             const int top = short_train ? 5 : 7;
             screen.fill('.');
 

@@ -1,7 +1,7 @@
 #include "curses_screen.hpp"
 #include "expected_screen.hpp"
 
-#include "screen/run_params.hpp"
+#include "run/run_state.hpp"
 #include "screen/smoke.hpp"
 #include "trains/short_train.hpp"
 #include "trains/short_train_pictures.hpp"
@@ -63,7 +63,7 @@ TEST(ShortTrain, VehiclesStandOnTheirRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lines << " lines, flight " << c.flight << ", x " << c.x);
         CursesScreen screen{c.lines, 80};
-        opt_flight = c.flight;
+        run.opt_flight = c.flight;
         EXPECT_EQ(short_train_frame(c.x, no_image), 0);
 
         ExpectedScreen expected;
@@ -96,8 +96,8 @@ TEST(ShortTrain, LastFramesOnlySmoke)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "flight " << c.flight << ", x " << c.x);
         CursesScreen screen{24, 80};
-        opt_flight = c.flight;
-        opt_passengers = 1;
+        run.opt_flight = c.flight;
+        run.opt_passengers = 1;
         screen.fill('.');
         EXPECT_EQ(short_train_frame(c.x, no_image), c.result);
         EXPECT_EQ(screen.inked(), 24 * 80);
@@ -151,7 +151,7 @@ TEST(ShortTrain, PassTurnsWheelsCleanly)
 TEST(ShortTrain, FlightClimbRhythm)
 {
     CursesScreen screen{24, 80};
-    opt_flight = 1;
+    run.opt_flight = 1;
     // The engine's top row, read from a column only the engine covers, for
     // every frame in which some of the engine is in view.
     std::vector<std::pair<int, int>> runs;  // (top row, frames on it)
@@ -207,16 +207,16 @@ TEST(ShortTrain, MovingLeavesNoTrail)
         std::string after_two;
         {
             CursesScreen screen{24, 80};
-            opt_flight = c.flight;
-            opt_passengers = 1;
+            run.opt_flight = c.flight;
+            run.opt_passengers = 1;
             short_train_frame(c.x + 1, no_image);
             short_train_frame(c.x, no_image);
             ASSERT_EQ(forward_trail.count, 0);
             after_two = whole(screen);
         }
         CursesScreen screen{24, 80};
-        opt_flight = c.flight;
-        opt_passengers = 1;
+        run.opt_flight = c.flight;
+        run.opt_passengers = 1;
         short_train_frame(c.x, no_image);
         EXPECT_GT(screen.inked(), 0);
         EXPECT_EQ(after_two, whole(screen));
@@ -244,7 +244,7 @@ TEST(ShortTrain, PassengersInWindows)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "x " << c.x);
         CursesScreen screen{24, 80};
-        opt_passengers = 1;
+        run.opt_passengers = 1;
         short_train_frame(c.x, no_image);
 
         ExpectedScreen expected;
