@@ -64,20 +64,20 @@ configure() {
     }
 }
 
-# The host's program and test library in build/cross/host, and its fixed
-# runs in build/cross/host/fixed-runs, with this machine's terminal
-# descriptions. One at a time: every caller shares the host's build. Sets
-# host; $1 is the number of jobs.
+# The host's program, test library and pinned terminal descriptions in
+# build/cross/host, and its fixed runs in build/cross/host/fixed-runs, played
+# on those descriptions, as every other build's are. One at a time: every
+# caller shares the host's build. $1 is the number of jobs.
 host=$PWD/build/cross/host
 host_fixed_runs() {
     mkdir -p build/cross
     (
         flock 9
         configure "$host"
-        cmake --build "$host" -j "$1" --target railshow railshow_testlib >"$host.build.log" 2>&1 || {
+        cmake --build "$host" -j "$1" --target railshow railshow_testlib railshow_terminfo >"$host.build.log" 2>&1 || {
             tail -n 40 "$host.build.log" >&2
             exit 1
         }
-        play_fixed_runs "$host/railshow" "$host/tests/harness/railshow_testlib.so" /usr/share/terminfo "$host/fixed-runs"
+        play_fixed_runs "$host/railshow" "$host/tests/harness/railshow_testlib.so" "$host/terminfo" "$host/fixed-runs"
     ) 9>build/cross/host.lock
 }
