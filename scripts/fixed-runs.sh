@@ -52,6 +52,17 @@ same_as_host() {
     return "$same"
 }
 
+# The fixed runs in folder $1 against the host's, in words for a report;
+# fails when they differ.
+compared_with_host() {
+    if same_as_host "$1"; then
+        echo "fixed runs $(run_digest "$1") identical to the host's"
+    else
+        echo "fixed runs $(run_digest "$1"), DIFFERENT from the host's $(run_digest "$host/fixed-runs")"
+        return 1
+    fi
+}
+
 # A build folder $1 of this work tree set up afresh, with the rest as cmake's
 # arguments; warnings are errors in CI.
 configure() {

@@ -15,8 +15,8 @@ int draw_clipped(int row, int col, std::string_view text)
     }
     if (wmove(stdscr, row, col) == ERR)
         return -1;
-    // Nothing left to place is placed: curses' answer to an empty add is
-    // not the same in every version.
+    // With nothing left to add the text counts as placed, without asking
+    // curses, whose answer to adding nothing is not the same in every version.
     if (text.empty())
         return 0;
     const int room = COLS - col;

@@ -59,11 +59,16 @@ TrainImage build_train_image()
     return image;
 }
 
+int long_train_top()
+{
+    return LINES / 2 - 5;
+}
+
 int long_train_frame(int x, const TrainImage& image)
 {
     if (x < 4 - run.train_length)
         return -1;
-    const int top = run.opt_flight ? LINES + x / 7 - COLS / 7 - 10 : LINES / 2 - 5;
+    const int top = run.opt_flight ? LINES + x / 7 - COLS / 7 - 10 : long_train_top();
     // A flight is over as soon as nothing more can change on the screen: the
     // train has left through the top and its smoke can show no more.
     if (run.opt_flight && top + TrainImage::ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMNS.back()))

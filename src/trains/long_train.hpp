@@ -45,6 +45,10 @@ constexpr int long_train_length(int cars)
     return long_train_width(cars) + PASS_RUN_ON;
 }
 
+// The long train's top row on the track, where it runs unless it flies; the
+// return train runs there too.
+int long_train_top();
+
 // Composes the image for the current COLS and car_count. The result is empty
 // (false) when its storage cannot be obtained.
 TrainImage build_train_image();

@@ -45,7 +45,7 @@ int return_train_frame(int x)
 {
     if (x > COLS + run.train_length)
         return -1;
-    const int top = LINES / 2 - 5;
+    const int top = long_train_top();
     const LongTrainPicture& engine = ENGINE_PICTURES[static_cast<std::size_t>(
         RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + run.train_length) % TrainImage::WHEEL_POSITIONS)])];
     const int tail_lead = x - FIRST_CAR_START - CAR_WIDTH * (run.car_count - 1);

@@ -13,7 +13,7 @@
  *   RAILSHOW_TEST_UNCOUNTED   (any value) fd 1 is not the harness's terminal:
  *                             its writes count in the totals only, not in the
  *                             bytes each message says are on their way
- *   RAILSHOW_TEST_RAISE       signal numbers, comma-separated, that the
+ *   RAILSHOW_TEST_RAISE       signal numbers, comma-separated (8 at most), that the
  *                             program sends itself just before and just after
  *                             setupterm and newterm, long before its first
  *                             frame
@@ -179,6 +179,23 @@ static void fill_since_message(struct railshow_test_msg *msg)
     memset(&since_message, 0, sizeof since_message);
 }
 
+/* Reads up to `most` comma-separated whole numbers from the variable into
+ * `out`, stopping at the first that is not one; returns how many. */
+static int read_numbers(const char *variable, long *out, int most)
+{
+    const char *p = getenv(variable);
+    int count = 0;
+    while (p && *p && count < most) {
+        char *end;
+        const long number = strtol(p, &end, 10);
+        if (end == p)
+            break;
+        out[count++] = number;
+        p = *end == ',' ? end + 1 : end;
+    }
+    return count;
+}
+
 /* ---- the probe: the program's state for the test, and its holds ---- */
 
 static struct railshow_test_probe *probe;
@@ -232,15 +249,7 @@ static void probe_start(void)
     }
     holds_count = read_points(getenv("RAILSHOW_TEST_HOLD"), holds_asked, 0);
     raises_count = read_points(getenv("RAILSHOW_TEST_RAISE_AT"), raises_asked, 1);
-    const char *p = getenv("RAILSHOW_TEST_WRITE_ERRORS");
-    while (p && *p && write_errors_count < MAX_AT) {
-        char *end;
-        const long error = strtol(p, &end, 10);
-        if (end == p)
-            break;
-        write_errors[write_errors_count++] = error;
-        p = *end == ',' ? end + 1 : end;
-    }
+    write_errors_count = read_numbers("RAILSHOW_TEST_WRITE_ERRORS", write_errors, MAX_AT);
 }
 
 static void futex_wake(uint32_t *word)
@@ -607,15 +616,10 @@ typedef struct screen SCREEN_T;
 
 static void raise_listed(void)
 {
-    const char *p = getenv("RAILSHOW_TEST_RAISE");
-    while (p && *p) {
-        char *end;
-        const long sig = strtol(p, &end, 10);
-        if (end == p)
-            break;
-        raise((int)sig);
-        p = *end == ',' ? end + 1 : end;
-    }
+    long signals[MAX_AT];
+    const int count = read_numbers("RAILSHOW_TEST_RAISE", signals, MAX_AT);
+    for (int i = 0; i < count; ++i)
+        raise((int)signals[i]);
 }
 
 int setupterm(const char *type, int fd, int *found)

@@ -190,7 +190,6 @@ public:
     std::string leftover()
     {
         close_side();
-
         const std::size_t before = output_.size();
         read_to_end();
         return output_.substr(before);

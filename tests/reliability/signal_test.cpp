@@ -155,7 +155,6 @@ TEST_P(EndingSignals, End)
     const Ending& c = GetParam();
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
     setup.actions = {Action::send_signal_unreleased(c.frame, c.sig)};
-    setup.timeout = std::chrono::milliseconds(3000);
     const auto r = harness::run_show(setup);
     // Ended by the signal, the program sends no exit message; its terminal has
     // all it wrote all the same.
@@ -186,7 +185,6 @@ TEST_F(Signals, JustBeforeThePause)
         setup.env.emplace_back("RAILSHOW_TEST_RAISE_AT", "pause:" + std::to_string(frame + 1) + ":" +
                                                              std::to_string(SIGTERM));
         setup.actions = {Action::hold(frame)};
-        setup.timeout = std::chrono::milliseconds(3000);
         const auto r = harness::run_show(setup);
         ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
         EXPECT_EQ(r.term_signal, SIGTERM);
