@@ -3,6 +3,7 @@
 #include "run/run_state.hpp"
 #include "screen/figure.hpp"
 #include "screen/smoke.hpp"
+#include "screen/track.hpp"
 #include "trains/long_train_pictures.hpp"
 
 #include <curses.h>
@@ -18,6 +19,9 @@ namespace {
 static_assert(ENGINE_PICTURES[0][0].size() == ENGINE_SHOWN + 1 && TENDER_PICTURE[0].size() == TENDER_WIDTH
                   && CAR_PICTURE[0].size() == CAR_WIDTH && TAIL_CAR_PICTURE[0].size() == TAIL_CAR_WIDTH,
               "the layout fits the pictures");
+
+// The wheels' lowest row, on the track; the row under it is blank.
+constexpr int WHEEL_ROW = TrainImage::ROWS - 2;
 
 // Chimney columns of the three engines, on the row above the train.
 constexpr std::array<int, 3> CHIMNEY_COLUMNS{7, 88, 169};
@@ -61,7 +65,7 @@ TrainImage build_train_image()
 
 int long_train_top()
 {
-    return LINES / 2 - 5;
+    return track_row(LINES, false) - WHEEL_ROW;
 }
 
 int long_train_frame(int x, const TrainImage& image)

@@ -4,6 +4,7 @@
 #include "screen/figure.hpp"
 #include "screen/placement.hpp"
 #include "screen/smoke.hpp"
+#include "screen/track.hpp"
 #include "trains/short_train_pictures.hpp"
 
 #include <curses.h>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int SHORT_TRAIN_WIDTH = 84;
 constexpr int SHORT_TRAIN_ROWS = static_cast<int>(std::tuple_size_v<ShortTrainPicture>);
+// The wheels' lowest row, on the track; the row under it is blank.
+constexpr int WHEEL_ROW = SHORT_TRAIN_ROWS - 2;
 // The engine's chimney, from the train's front, on the row above it.
 constexpr int CHIMNEY_COLUMN = 4;
 
@@ -34,7 +37,7 @@ int short_train_frame(int x, const TrainImage& /*image*/)
 
     // Each vehicle's top row; in flight every vehicle rides two rows below the
     // one in front, so the train climbs as a diagonal.
-    int e = LINES / 2 - 3;
+    int e = track_row(LINES, true) - WHEEL_ROW;
     std::array<int, 4> drop{0, 0, 0, 0};
     if (run.opt_flight) {
         e = LINES + x / 6 - COLS / 6 - 6;
