@@ -19,12 +19,26 @@ namespace {
 static_assert(ENGINE_PICTURES[0][0].size() == ENGINE_SHOWN + 1 && TENDER_PICTURE[0].size() == TENDER_WIDTH
                   && CAR_PICTURE[0].size() == CAR_WIDTH && TAIL_CAR_PICTURE[0].size() == TAIL_CAR_WIDTH,
               "the layout fits the pictures");
+static_assert(ENGINE_BODY[1][CHIMNEY_FIRST] == '|' && ENGINE_BODY[1][CHIMNEY_LAST] == '|',
+              "the chimney's walls stand where the layout says");
 
 // The wheels' lowest row, on the track; the row under it is blank.
 constexpr int WHEEL_ROW = TrainImage::ROWS - 2;
 
-// Chimney columns of the three engines, on the row above the train.
-constexpr std::array<int, 3> CHIMNEY_COLUMNS{7, 88, 169};
+// Where each engine's smoke starts, on the row above the train: over its
+// chimney, one column in on the first engine and one further forward on each
+// engine behind. A chimney puffs only where its column is a multiple of 4,
+// and the engines stand 82 columns apart, 2 over a multiple of 4: so shifted,
+// the three puff on different frames, and as each puff moves the whole trail
+// on a step, the smoke never moves two steps in one frame.
+constexpr std::array<int, 3> CHIMNEY_COLUMNS{
+    ENGINE_STARTS[0] + CHIMNEY_FIRST + 1,
+    ENGINE_STARTS[1] + CHIMNEY_FIRST,
+    ENGINE_STARTS[2] + CHIMNEY_FIRST - 1,
+};
+static_assert(CHIMNEY_COLUMNS[0] % 4 != CHIMNEY_COLUMNS[1] % 4 && CHIMNEY_COLUMNS[1] % 4 != CHIMNEY_COLUMNS[2] % 4
+                  && CHIMNEY_COLUMNS[0] % 4 != CHIMNEY_COLUMNS[2] % 4,
+              "no two chimneys puff in the same frame");
 
 char* append(char* out, std::string_view text)
 {

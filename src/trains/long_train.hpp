@@ -15,6 +15,9 @@ inline constexpr int TAIL_CAR_WIDTH = 89;
 inline constexpr std::array<int, 3> ENGINE_STARTS{0, 82, 164};
 inline constexpr std::array<int, 3> TENDER_STARTS{53, 135, 217};
 inline constexpr int FIRST_CAR_START = 246;
+// Every engine's chimney stands in these columns of its picture.
+inline constexpr int CHIMNEY_FIRST = 6;
+inline constexpr int CHIMNEY_LAST = 9;
 // A car's number stands in its columns 8 and 9.
 inline constexpr int NUMBER_COLUMN = 8;
 // The cab windows, two per engine, where the passengers look out.

@@ -24,7 +24,15 @@ constexpr std::array<int, 6> RETURN_ENGINE_ORDER{0, 5, 4, 3, 2, 1};
 constexpr int NUMBER_LEAD = NUMBER_COLUMN + 1;
 // A cab window's three columns, mirrored, start two further left.
 constexpr int WINDOW_LEAD = 2;
-constexpr std::array<int, 3> CHIMNEY_COLUMNS{10, 91, 174};
+// Mirrored, each engine's smoke starts behind its chimney, from the engine's
+// front: in the next column on the first and third engines, in the chimney's
+// last on the second. These are not the first pass's offsets mirrored: the
+// first and third engines puff in the same frame.
+constexpr std::array<int, 3> CHIMNEY_COLUMNS{
+    ENGINE_STARTS[0] + CHIMNEY_LAST + 1,
+    ENGINE_STARTS[1] + CHIMNEY_LAST,
+    ENGINE_STARTS[2] + CHIMNEY_LAST + 1,
+};
 
 // Rounds toward minus infinity, also for a negative dividend.
 int floor_div(int a, int b)
