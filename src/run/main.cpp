@@ -79,7 +79,7 @@ void start_run()
     // All three are drawn on every run, whatever the options.
     run.car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
     run.return_chance = drand48();
-    run.frame_delay = static_cast<int>(as_double(50000.0 * drand48()));
+    run.frame_delay = static_cast<int>(as_double(FRAME_PAUSE_LIMIT_US * drand48()));
     run.train_length = long_train_length(run.car_count);
 }
 

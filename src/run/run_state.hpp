@@ -15,7 +15,7 @@ struct RunState {
 
     int car_count = 0;           // 10..29
     double return_chance = 0.0;  // [0, 1); a return pass comes when > 0.5
-    int frame_delay = 0;         // microseconds paused after every frame, 0..49999
+    int frame_delay = 0;         // microseconds paused after every frame, below FRAME_PAUSE_LIMIT_US
     int train_length = 0;        // how long a long pass runs
 
     int arrow_dir = 0;  // 0: the crossing's arrow reads "<-- ", 1: " -->"
