@@ -78,9 +78,9 @@ void start_run()
 
     // All three are drawn on every run, whatever the options.
     run.car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
-    run.return_chance = drand48();
+    run.return_draw = drand48();
     run.frame_delay = static_cast<int>(as_double(FRAME_PAUSE_LIMIT_US * drand48()));
-    run.train_length = long_train_length(run.car_count);
+    run.pass_length = long_pass_length(run.car_count);
 }
 
 // TERM as a message may show it: it comes from outside, so anything but
@@ -178,7 +178,7 @@ void play_show(const TrainImage& image, int crossing_col)
     const FrameRoutine frame = run.opt_short_train ? short_train_frame : long_train_frame;
     if (first_pass(frame, image, crossing_col) == -1 || run.opt_flight)
         return;
-    if (!run.opt_short_train && run.return_chance > 0.5 && return_pass(crossing_col) == -1)
+    if (!run.opt_short_train && run.return_draw > 0.5 && return_pass(crossing_col) == -1)
         return;
     crossing_open(crossing_col);
 }

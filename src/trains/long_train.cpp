@@ -84,14 +84,14 @@ int long_train_top()
 
 int long_train_frame(int x, const TrainImage& image)
 {
-    if (x < 4 - run.train_length)
+    if (x < 4 - run.pass_length)
         return -1;
     const int top = run.opt_flight ? LINES + x / 7 - COLS / 7 - 10 : long_train_top();
     // A flight is over as soon as nothing more can change on the screen: the
     // train has left through the top and its smoke can show no more.
     if (run.opt_flight && top + TrainImage::ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMNS.back()))
         return -1;
-    const int p = (x + run.train_length) % TrainImage::WHEEL_POSITIONS;
+    const int p = (x + run.pass_length) % TrainImage::WHEEL_POSITIONS;
 
     // The image was composed for the width the screen had at start-up; a
     // resized screen must neither shift the train nor read outside the rows.

@@ -41,9 +41,9 @@ constexpr int long_train_width(int cars)
 // last frames show no train any more.
 inline constexpr int PASS_RUN_ON = 269;
 
-// The run's train_length for the given number of cars: it sets how long the
+// The run's pass_length for the given number of cars: it sets how long the
 // long train's passes run.
-constexpr int long_train_length(int cars)
+constexpr int long_pass_length(int cars)
 {
     return long_train_width(cars) + PASS_RUN_ON;
 }
@@ -57,6 +57,6 @@ int long_train_top();
 TrainImage build_train_image();
 
 // The long train with its front at column x. Returns 0, or -1 once the pass
-// is over: after COLS + train_length - 4 frames, or in flight as soon as the
+// is over: after COLS + pass_length - 4 frames, or in flight as soon as the
 // train has left through the top and its smoke can show no more.
 int long_train_frame(int x, const TrainImage& image);

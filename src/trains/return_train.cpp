@@ -51,11 +51,11 @@ void draw_number(int row, int col, int number)
 
 int return_train_frame(int x)
 {
-    if (x > COLS + run.train_length)
+    if (x > COLS + run.pass_length)
         return -1;
     const int top = long_train_top();
     const LongTrainPicture& engine = ENGINE_PICTURES[static_cast<std::size_t>(
-        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + run.train_length) % TrainImage::WHEEL_POSITIONS)])];
+        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + run.pass_length) % TrainImage::WHEEL_POSITIONS)])];
     const int tail_lead = x - FIRST_CAR_START - CAR_WIDTH * (run.car_count - 1);
     // Only the cars whose leading column lies in [0, COLS + CAR_WIDTH - 2] can
     // show a character or a digit; the others would draw nothing, so a frame

@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, CROSSING_ROWS> OVERLAY{
 struct Geometry {
     int lines;
     int cols;
-    int short_train;
+    bool short_train;
     int top;  // crossing_top
     int col;  // crossing_col, (3 * COLS) / 10
 };

@@ -17,12 +17,12 @@
 namespace {
 
 // The engine picture shown as the return train's picture p, p being
-// (x + train_length) mod 6: with x rising the wheels turn through 0, 5, 4, ...
+// (x + pass_length) mod 6: with x rising the wheels turn through 0, 5, 4, ...
 constexpr int SHOWN_ENGINE[6] = {0, 5, 4, 3, 2, 1};
 
 int engine_of(int x)
 {
-    return SHOWN_ENGINE[(x + run.train_length) % 6];
+    return SHOWN_ENGINE[(x + run.pass_length) % 6];
 }
 
 std::string mirrored(std::string_view text)
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(ReturnTrain, FirstFrameFrontOnly)
 {
-    run.opt_passengers = 1;
+    run.opt_passengers = true;
     EXPECT_EQ(return_train_frame(0), 0);
     // No number, no passenger, no smoke: all of them lie left of column 0.
     Expected expected('.');
@@ -149,7 +149,7 @@ TEST_F(ReturnTrain, WheelsTurnInOrder)
         for (int p = 0; p < 6; ++p)
             if (shown == gear(p))
                 picture = p;
-        EXPECT_EQ(picture, SHOWN_ENGINE[(x + run.train_length) % 6]) << "x " << x;
+        EXPECT_EQ(picture, SHOWN_ENGINE[(x + run.pass_length) % 6]) << "x " << x;
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(ReturnTrain, FramesAtEdgesAndEnd)
 
 TEST_F(ReturnTrain, PassengersLeftToRight)
 {
-    run.opt_passengers = 1;
+    run.opt_passengers = true;
     const int x = 100;  // engine 1's figures at 55 and 51, the rest left of 0
     return_train_frame(x);
     Expected expected('.');
@@ -227,7 +227,7 @@ TEST_F(ReturnTrain, PassLeavesNothingBehind)
 {
     // Nothing clears the screen: each frame must cover the last one, the
     // tail's blank column wiping the cell the rear has just left.
-    run.opt_passengers = 1;
+    run.opt_passengers = true;
     int frames = 0;
     for (int x = 0; return_train_frame(x) != -1; ++x) {
         ++frames;
@@ -237,7 +237,7 @@ TEST_F(ReturnTrain, PassLeavesNothingBehind)
         ASSERT_EQ(screen.rows(TOP, 11, 0, 80), expected.text(TOP, 11)) << "x " << x;
         ASSERT_EQ(screen.rows(TOP + 11, 6, 0, 80), Expected('.').text(TOP + 11, 6)) << "x " << x;
     }
-    EXPECT_EQ(frames, 80 + run.train_length + 1);
+    EXPECT_EQ(frames, 80 + run.pass_length + 1);
 }
 
 } // namespace

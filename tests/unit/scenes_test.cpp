@@ -253,7 +253,7 @@ TEST(CrossingScenes, OnlyTheCrossing)
         {"open", crossing_open, RAISED_AT_REST},
     };
     for (const Case& c : cases) {
-        for (int short_train : {0, 1}) {
+        for (bool short_train : {false, true}) {
             SCOPED_TRACE(::testing::Message() << c.name << (short_train ? " short" : " long"));
             CursesScreen screen{24, 80};
             run.opt_short_train = short_train;
