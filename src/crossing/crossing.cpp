@@ -54,12 +54,11 @@ void crossing_lamps(int top, int column, Lamps lamps, int f)
         draw_clipped(top + 5, column + 1, ARROW_NONE);
 }
 
-int crossing_overlay(int column)
+void crossing_overlay(int column)
 {
     const int top = crossing_top();
     crossing_post(top, column);
     crossing_gate(top, column, GATE_LOWERED, 8);
     crossing_lamps(top, column, Lamps::blinking, overlay_counter);
     ++overlay_counter;
-    return 0;
 }

@@ -36,5 +36,5 @@ void crossing_lamps(int top, int column, Lamps lamps, int f);
 
 // The post, the lowered arm and the lamps, drawn in front of a passing train.
 // Leaves the gate rows above the arm alone, so the train shows there. Does not
-// refresh. Returns 0.
-int crossing_overlay(int column);
+// refresh.
+void crossing_overlay(int column);

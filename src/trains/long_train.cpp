@@ -82,15 +82,15 @@ int long_train_top()
     return track_row(LINES, false) - WHEEL_ROW;
 }
 
-int long_train_frame(int x, const TrainImage& image)
+Pass long_train_frame(int x, const TrainImage& image)
 {
     if (x < 4 - run.pass_length)
-        return -1;
+        return Pass::over;
     const int top = run.opt_flight ? LINES + x / 7 - COLS / 7 - 10 : long_train_top();
     // A flight is over as soon as nothing more can change on the screen: the
     // train has left through the top and its smoke can show no more.
     if (run.opt_flight && top + TrainImage::ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMNS.back()))
-        return -1;
+        return Pass::over;
     const int p = (x + run.pass_length) % TrainImage::WHEEL_POSITIONS;
 
     // The image was composed for the width the screen had at start-up; a
@@ -113,5 +113,5 @@ int long_train_frame(int x, const TrainImage& image)
     }
     for (int col : CHIMNEY_COLUMNS)
         smoke_forward(top - 1, x + col);
-    return 0;
+    return Pass::goes_on;
 }

@@ -56,7 +56,7 @@ int long_train_top();
 // (false) when its storage cannot be obtained.
 TrainImage build_train_image();
 
-// The long train with its front at column x. Returns 0, or -1 once the pass
-// is over: after COLS + pass_length - 4 frames, or in flight as soon as the
-// train has left through the top and its smoke can show no more.
-int long_train_frame(int x, const TrainImage& image);
+// The long train with its front at column x, until the pass is over: after
+// COLS + pass_length - 4 frames, or in flight as soon as the train has left
+// through the top and its smoke can show no more.
+Pass long_train_frame(int x, const TrainImage& image);

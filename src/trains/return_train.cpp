@@ -49,10 +49,10 @@ void draw_number(int row, int col, int number)
 
 } // namespace
 
-int return_train_frame(int x)
+Pass return_train_frame(int x)
 {
     if (x > COLS + run.pass_length)
-        return -1;
+        return Pass::over;
     const int top = long_train_top();
     const LongTrainPicture& engine = ENGINE_PICTURES[static_cast<std::size_t>(
         RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + run.pass_length) % TrainImage::WHEEL_POSITIONS)])];
@@ -87,5 +87,5 @@ int return_train_frame(int x)
     }
     for (int col : CHIMNEY_COLUMNS)
         smoke_reverse(top - 1, x - col);
-    return 0;
+    return Pass::goes_on;
 }

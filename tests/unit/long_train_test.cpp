@@ -143,7 +143,7 @@ protected:
 TEST_F(LongTrainFrame, FrontInLastColumn)
 {
     run.opt_passengers = true;  // all six figures are right of the screen yet
-    EXPECT_EQ(long_train_frame(79, image), 0);
+    EXPECT_EQ(long_train_frame(79, image), Pass::goes_on);
     Expected expected('.');
     for (int i = 0; i < 11; ++i)
         *expected.at(TOP + i) = std::string(79, ' ') + ENGINE_PICTURES[static_cast<std::size_t>(frame_of(79))][static_cast<std::size_t>(i)][0];
@@ -153,7 +153,7 @@ TEST_F(LongTrainFrame, FrontInLastColumn)
 TEST_F(LongTrainFrame, OffLeftVanishes)
 {
     run.opt_passengers = true;
-    EXPECT_EQ(long_train_frame(-44, image), 0);
+    EXPECT_EQ(long_train_frame(-44, image), Pass::goes_on);
     // x + 43 = -1 is skipped, not cut; x + 47 = 3 calls "Help!".
     Expected expected('.');
     expected.train(TOP, -44);
@@ -188,7 +188,7 @@ TEST(LongTrainFrames, TopRowAndSkippedRows)
         run.opt_flight = c.flight;
         const TrainImage image = build_train_image();
         screen.fill('.');
-        EXPECT_EQ(long_train_frame(c.x, image), 0);
+        EXPECT_EQ(long_train_frame(c.x, image), Pass::goes_on);
         Expected expected('.');
         expected.train(c.top, c.x);
         EXPECT_EQ(screen.rows(0, c.lines, 0, 80), expected.text());
@@ -204,9 +204,9 @@ TEST(LongTrainPass, EndsWithEmptyFrame)
     screen.fill('.');
     const std::string untouched = screen.rows(0, 24, 0, 1300);
 
-    EXPECT_EQ(long_train_frame(4 - run.pass_length, image), 0);
+    EXPECT_EQ(long_train_frame(4 - run.pass_length, image), Pass::goes_on);
     EXPECT_EQ(screen.rows(0, 24, 0, 1300), untouched);
-    EXPECT_EQ(long_train_frame(3 - run.pass_length, image), -1);
+    EXPECT_EQ(long_train_frame(3 - run.pass_length, image), Pass::over);
     EXPECT_EQ(screen.rows(0, 24, 0, 1300), untouched);
     EXPECT_EQ(forward_trail.count, 0);
 }
@@ -217,7 +217,7 @@ TEST_F(LongTrainFrame, LeavesNothing)
     // cell the train has just left, the rows take the previous passengers.
     run.opt_passengers = true;
     int frames = 0;
-    for (int x = 79; long_train_frame(x, image) != -1; --x) {
+    for (int x = 79; long_train_frame(x, image) == Pass::goes_on; --x) {
         ++frames;
         Expected expected(' ');
         expected.train(TOP, x);
@@ -273,7 +273,7 @@ TEST(LongTrainPass, ResizeKeepsPlace)
         for (; x >= 3 - run.pass_length; --x) {
             if (x == c.resize_x)
                 resize_term(24, c.later);
-            if (long_train_frame(x, image) == -1)
+            if (long_train_frame(x, image) == Pass::over)
                 break;
             expect_train_in_place(screen, 7, x);
             if (::testing::Test::HasFatalFailure())

@@ -64,7 +64,7 @@ TEST(ShortTrain, VehiclesStandOnTheirRows)
         SCOPED_TRACE(::testing::Message() << c.lines << " lines, flight " << c.flight << ", x " << c.x);
         CursesScreen screen{c.lines, 80};
         run.opt_flight = c.flight;
-        EXPECT_EQ(short_train_frame(c.x, no_image), 0);
+        EXPECT_EQ(short_train_frame(c.x, no_image), Pass::goes_on);
 
         ExpectedScreen expected;
         put_train(expected, c.x, c.rows, c.picture);
@@ -84,14 +84,14 @@ TEST(ShortTrain, LastFramesOnlySmoke)
     struct Case {
         bool flight;
         int x;
-        int result;
+        Pass result;
         int puff_row;  // the chimney's row when a puff is stored
     };
     const Case cases[] = {
-        {0, -84, 0, 8},
-        {1, -84, 0, -10},  // the top row has climbed to -9
-        {0, -85, -1, 0},
-        {1, -85, -1, 0},
+        {false, -84, Pass::goes_on, 8},
+        {true, -84, Pass::goes_on, -10},  // the top row has climbed to -9
+        {false, -85, Pass::over, 0},
+        {true, -85, Pass::over, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "flight " << c.flight << ", x " << c.x);
@@ -123,7 +123,7 @@ TEST(ShortTrain, PassTurnsWheelsCleanly)
 
     CursesScreen screen{24, 80};
     int x = 79;
-    for (; short_train_frame(x, no_image) == 0; --x) {
+    for (; short_train_frame(x, no_image) == Pass::goes_on; --x) {
         if (x < -20)
             continue;  // the engine is out of view
         const int picture = pictures[x + 84];
