@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/frame_pause.hpp"
+
 #include <csignal>
 #include <ctime>
 
@@ -47,9 +49,9 @@ void end_wait();
 // stops it. Only once ending_signal is set.
 void stop_cutting();
 
-// The longest pause between two frames, rounded up: how long one wait for the
-// terminal may last once the show is ending.
-constexpr int frame_ms = 50;
+// The longest pause between two frames, in milliseconds, rounded up: how long
+// one wait for the terminal may last once the show is ending.
+inline constexpr int frame_ms = (FRAME_PAUSE_LIMIT_US + 999) / 1000;
 
 // When a wait that begins now must end: a frame from now, and no later than
 // the deadline. Only once ending_signal is set.

@@ -21,7 +21,7 @@ void reset_stop_state()
     reset_output_stall();
 }
 
-int end_frame(int delay)
+Show end_frame(int delay)
 {
     const int lines = LINES;
     const int cols = COLS;
@@ -39,5 +39,5 @@ int end_frame(int delay)
     if (!stopped())
         usleep(static_cast<useconds_t>(delay));
     end_wait();
-    return stopped() ? -1 : 0;
+    return stopped() ? Show::stopped : Show::goes_on;
 }
