@@ -43,7 +43,7 @@ volatile std::time_t deadline_sec = 0;
 volatile long deadline_nsec = 0;
 
 volatile std::sig_atomic_t marks = 0;    // open begin_wait brackets
-volatile std::sig_atomic_t cutting = 0;  // the first signal's alarm rings every ms
+volatile std::sig_atomic_t ringing = 0;  // the alarm is set
 volatile std::sig_atomic_t rings = 0;    // the alarm's rings so far
 volatile std::sig_atomic_t past = 0;     // the alarm has rung after the deadline
 
@@ -76,19 +76,23 @@ bool before(const timespec& a, const timespec& b)
 }
 
 
-// At `end` (absolute) and every millisecond after; a zero end stops it.
+// At `end` (absolute) and every millisecond after.
 void ring_at(const timespec& end)
 {
     if (!have_alarm)
         return;
-    const bool stop = end.tv_sec == 0 && end.tv_nsec == 0;
-    const itimerspec setting{{0, stop ? 0 : ms_ns}, end};
+    const itimerspec setting{{0, ms_ns}, end};
     timer_settime(alarm_timer, TIMER_ABSTIME, &setting, nullptr);
+    ringing = 1;
 }
 
 void stop_ringing()
 {
-    ring_at({0, 0});
+    if (ringing == 0)
+        return;
+    const itimerspec stop{};
+    timer_settime(alarm_timer, 0, &stop, nullptr);
+    ringing = 0;
 }
 
 void note_ending(int sig)
@@ -102,7 +106,6 @@ void note_ending(int sig)
     deadline_nsec = t.tv_nsec;
     ending_signal = sig;
     if (marks > 0) {
-        cutting = 1;
         timespec soon{t.tv_sec, t.tv_nsec + ms_ns};
         if (soon.tv_nsec >= second_ns) {
             soon.tv_nsec -= second_ns;
@@ -254,7 +257,7 @@ void reset_ending()
     ending_signal = 0;
     write_error = 0;
     marks = 0;
-    cutting = 0;
+    ringing = 0;
     past = 0;
     innermost = nullptr;
 }
@@ -267,19 +270,18 @@ void begin_wait()
 void end_wait()
 {
     marks = marks - 1;
-    if (marks == 0 && cutting != 0) {
-        cutting = 0;
-        if (innermost == nullptr)
-            stop_ringing();
-    }
+    if (marks == 0 && ringing != 0 && innermost == nullptr)
+        stop_ringing();
 }
 
-void stop_cutting()
+void end_cut()
 {
-    if (cutting != 0) {
-        cutting = 0;
+    if (innermost != nullptr)
+        ring_at(innermost->end_);
+    else if (marks > 0)
+        ring_at(ending_deadline());
+    else
         stop_ringing();
-    }
 }
 
 timespec wait_end()
@@ -319,17 +321,13 @@ BoundedWait::BoundedWait(const timespec& end) : end_(end), outer_(innermost)
     start_rings_ = rings;
     innermost = this;
     // The first signal's alarm, if it rings, is this one's from now on.
-    cutting = 0;
     ring_at(end_);
 }
 
 BoundedWait::~BoundedWait()
 {
     innermost = outer_;
-    if (outer_ != nullptr)
-        ring_at(outer_->end_);
-    else
-        stop_ringing();
+    end_cut();
 }
 
 bool BoundedWait::rang() const
