@@ -108,6 +108,7 @@ TEST_F(Signals, IntrAndSuspKeysDoNothing)
 
 // A signal that whoever starts the show ignores stays ignored (the hangup
 // under nohup, and so on): the show plays to its end however often it comes.
+// So does SIGALRM from outside, though the program catches it for its alarm.
 // The closed pipe is the refused output's case (environment_test).
 struct IgnoredByTheCaller {
     const char* name;
@@ -136,7 +137,11 @@ TEST_P(CallerIgnored, Stay)
 
 INSTANTIATE_TEST_SUITE_P(, CallerIgnored,
                          testing::Values(IgnoredByTheCaller{"HangupUnderNohup", SIGHUP},
-                                         IgnoredByTheCaller{"Term", SIGTERM}, IgnoredByTheCaller{"Quit", SIGQUIT}),
+                                         IgnoredByTheCaller{"Term", SIGTERM}, IgnoredByTheCaller{"Quit", SIGQUIT},
+                                         IgnoredByTheCaller{"Usr1", SIGUSR1},
+                                         IgnoredByTheCaller{"RealTime", SIGRTMIN + 4},
+                                         // The program's own alarm rings on it all the same.
+                                         IgnoredByTheCaller{"Alarm", SIGALRM}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- endings
