@@ -305,8 +305,14 @@ int ms_until(const timespec& end)
     const timespec t = now();
     if (!before(t, end))
         return 0;
-    const long long ns = (static_cast<long long>(end.tv_sec) - t.tv_sec) * second_ns + (end.tv_nsec - t.tv_nsec);
-    return static_cast<int>((ns + ms_ns - 1) / ms_ns);
+    // No 64-bit division: a 32-bit program would call libgcc's for it.
+    auto seconds = static_cast<int>(end.tv_sec - t.tv_sec);
+    long ns = end.tv_nsec - t.tv_nsec;
+    if (ns < 0) {
+        ns += second_ns;
+        --seconds;
+    }
+    return seconds * 1000 + static_cast<int>((ns + ms_ns - 1) / ms_ns);
 }
 
 bool past_deadline()
