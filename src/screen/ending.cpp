@@ -130,7 +130,11 @@ void note_ring()
 void on_signal(int sig, siginfo_t* info, void* /*context*/)
 {
     const int saved = errno;
-    if (sig == SIGALRM && info->si_code == SI_TIMER && info->si_value.sival_ptr == &alarm_timer)
+    // The alarm's rings carry its timer's address, which no other sender
+    // puts there (a kill or an interval timer's SIGALRM carries nothing
+    // there). Not its code as well: qemu-user hands a MIPS program the
+    // host's code for a timer, which is MIPS's for another sender.
+    if (sig == SIGALRM && info->si_value.sival_ptr == &alarm_timer)
         note_ring();
     else if (sig != SIGALRM || !outside_alarm_ignored)
         note_ending(sig);
