@@ -56,6 +56,17 @@ release_chroot() {
     ) 7>"$tarball.lock"
 }
 
+# How many jobs a package build in a chroot runs, as $jobs: parallel=N in
+# DEB_BUILD_OPTIONS, else CMAKE_BUILD_PARALLEL_LEVEL, else every processor;
+# and as $build_options, DEB_BUILD_OPTIONS for it: the caller's options, but
+# nocheck, with parallel=$jobs.
+build_jobs() {
+    jobs=$(sed -n 's/.*\bparallel=\([0-9]*\).*/\1/p' <<<"${DEB_BUILD_OPTIONS:-}")
+    jobs=${jobs:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}}
+    build_options=$(tr ' ' '\n' <<<"${DEB_BUILD_OPTIONS:-}" | grep -Ev '^(parallel=.*|nocheck|)$' | tr '\n' ' ' || true)
+    build_options="${build_options}parallel=$jobs"
+}
+
 # The package's build dependencies for a build with its tests, the first of
 # any alternatives, and what sbuild adds to them.
 build_depends() {
