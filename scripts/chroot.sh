@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build or test in a clean chroot of a Debian
-# release (scripts/chroot-test, scripts/debian-checks): where the chroots come from, how they are
-# made and kept, and the subordinate ids that sbuild's and autopkgtest's
-# unshare modes need.
+# release (scripts/chroot-test, scripts/debian-checks): where the chroots
+# come from, how they are made and kept, how many jobs a build there runs,
+# and the subordinate ids that sbuild's and autopkgtest's unshare modes need.
 
 # The Debian archive that chroots are made from: RAILSHOW_MIRROR if set, else
 # the first archive labelled Debian among this machine's apt sources, so that
