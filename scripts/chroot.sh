@@ -37,7 +37,12 @@ release_chroot() {
     recipe=(mmdebstrap --mode=unshare "$@" "$release" "$made" ${mirror:+"$mirror"})
     mkdir -p "$(dirname "$tarball")"
     (
-        flock 7
+        # A descriptor above 9, leaving the low ones to mmdebstrap: Debian
+        # 13's passes one of its own to a dash command, and dash names
+        # descriptors by one digit only.
+        local lock
+        exec {lock}>"$tarball.lock"
+        flock "$lock"
         if [ "${chroot_refresh:-false}" != true ] && [ -f "$tarball" ] && [ -z "$(find "$tarball" -mtime +6)" ] &&
             printf '%s\n' "${recipe[@]}" | cmp -s - "$tarball.recipe"; then
             exit 0
@@ -53,7 +58,7 @@ release_chroot() {
         mv "$made" "$tarball"
         printf '%s\n' "${recipe[@]}" >"$tarball.recipe"
         echo "$release: chroot made in $((SECONDS - start))s" >&2
-    ) 7>"$tarball.lock"
+    )
 }
 
 # How many jobs a package build in a chroot runs, as $jobs: parallel=N in
