@@ -2,10 +2,18 @@
 
 #include "run/run_state.hpp"
 #include "screen/placement.hpp"
+#include "screen/track.hpp"
 
 #include <curses.h>
 
 int overlay_counter = 0;
+
+namespace {
+
+// The crossing's bottom row, the post's foot and the gate's.
+constexpr int FOOT_ROW = static_cast<int>(std::tuple_size_v<CrossingPicture>) - 1;
+
+} // namespace
 
 void reset_overlay()
 {
@@ -14,7 +22,7 @@ void reset_overlay()
 
 int crossing_top()
 {
-    return run.opt_short_train ? LINES / 2 - 7 : LINES / 2 - 5;
+    return track_row(LINES, run.opt_short_train) - FOOT_ROW;
 }
 
 void crossing_post(int top, int column)
@@ -46,12 +54,11 @@ void crossing_lamps(int top, int column, Lamps lamps, int f)
         draw_clipped(top + 5, column + 1, ARROW_NONE);
 }
 
-int crossing_overlay(int column)
+void crossing_overlay(int column)
 {
     const int top = crossing_top();
     crossing_post(top, column);
     crossing_gate(top, column, GATE_LOWERED, 8);
     crossing_lamps(top, column, Lamps::blinking, overlay_counter);
     ++overlay_counter;
-    return 0;
 }

@@ -7,8 +7,8 @@
 // crossing_top(), and its column, crossing_col: the routines that draw a piece
 // take both, the overlay takes the column alone.
 
-// The crossing's top row, from the current screen height; two rows higher
-// for the short train, whose rows lie higher on the screen.
+// The crossing's top row, from the current screen height: its foot stands on
+// the track of the train that passes.
 int crossing_top();
 
 // Counts the overlay's calls over the whole run: the lamps blink by it in
@@ -36,5 +36,5 @@ void crossing_lamps(int top, int column, Lamps lamps, int f);
 
 // The post, the lowered arm and the lamps, drawn in front of a passing train.
 // Leaves the gate rows above the arm alone, so the train shows there. Does not
-// refresh. Returns 0.
-int crossing_overlay(int column);
+// refresh.
+void crossing_overlay(int column);

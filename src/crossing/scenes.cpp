@@ -36,20 +36,20 @@ constexpr std::array<Phase, 3> OPEN_PHASES{{
     {&GATE_RAISED, 80, Lamps::at_rest},
 }};
 
-int play(int column, std::span<const Phase> phases)
+Show play(int column, std::span<const Phase> phases)
 {
     for (const Phase& phase : phases) {
         for (int f = 0; f < phase.frames; ++f) {
-            if (scene_frame(column, *phase.gate, f, phase.lamps) == -1)
-                return -1;
+            if (scene_frame(column, *phase.gate, f, phase.lamps) == Show::stopped)
+                return Show::stopped;
         }
     }
-    return 0;
+    return Show::goes_on;
 }
 
 } // namespace
 
-int scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
+Show scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
 {
     const int top = crossing_top();
     crossing_gate(top, column, gate, 0);
@@ -59,20 +59,20 @@ int scene_frame(int column, const CrossingPicture& gate, int f, Lamps lamps)
     return end_frame(run.frame_delay);
 }
 
-int crossing_close(int column)
+Show crossing_close(int column)
 {
     return play(column, CLOSE_PHASES);
 }
 
-int crossing_interlude(int column)
+Show crossing_interlude(int column)
 {
-    if (play(column, INTERLUDE_UP_PHASES) == -1)
-        return -1;
+    if (play(column, INTERLUDE_UP_PHASES) == Show::stopped)
+        return Show::stopped;
     run.arrow_dir = (run.arrow_dir + 1) % 2;
     return play(column, INTERLUDE_DOWN_PHASES);
 }
 
-int crossing_open(int column)
+Show crossing_open(int column)
 {
     return play(column, OPEN_PHASES);
 }

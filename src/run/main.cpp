@@ -78,9 +78,9 @@ void start_run()
 
     // All three are drawn on every run, whatever the options.
     run.car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
-    run.return_chance = drand48();
-    run.frame_delay = static_cast<int>(as_double(50000.0 * drand48()));
-    run.train_length = long_train_length(run.car_count);
+    run.return_draw = drand48();
+    run.frame_delay = static_cast<int>(as_double(FRAME_PAUSE_LIMIT_US * drand48()));
+    run.pass_length = long_pass_length(run.car_count);
 }
 
 // TERM as a message may show it: it comes from outside, so anything but
@@ -144,41 +144,40 @@ const char* terminal_refusal()
     return nullptr;
 }
 
-// The passes, like the scenes, return -1 when the show was stopped at one of
-// their frames, and 0 when played to their end.
-int first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
+// The passes, like the scenes, are played to their end unless the show is
+// stopped at one of their frames.
+Show first_pass(FrameRoutine frame, const TrainImage& image, int crossing_col)
 {
-    for (int x = COLS - 1; frame(x, image) != -1; --x) {
-        if (!run.opt_flight && crossing_overlay(crossing_col) == -1)
-            break;
-        if (end_frame(run.frame_delay) == -1)
-            return -1;
+    for (int x = COLS - 1; frame(x, image) == Pass::goes_on; --x) {
+        if (!run.opt_flight)
+            crossing_overlay(crossing_col);
+        if (end_frame(run.frame_delay) == Show::stopped)
+            return Show::stopped;
     }
-    return 0;
+    return Show::goes_on;
 }
 
-int return_pass(int crossing_col)
+Show return_pass(int crossing_col)
 {
-    if (crossing_interlude(crossing_col) == -1)
-        return -1;
-    for (int x = 0; return_train_frame(x) != -1; ++x) {
-        if (crossing_overlay(crossing_col) == -1)
-            break;
-        if (end_frame(run.frame_delay) == -1)
-            return -1;
+    if (crossing_interlude(crossing_col) == Show::stopped)
+        return Show::stopped;
+    for (int x = 0; return_train_frame(x) == Pass::goes_on; ++x) {
+        crossing_overlay(crossing_col);
+        if (end_frame(run.frame_delay) == Show::stopped)
+            return Show::stopped;
     }
-    return 0;
+    return Show::goes_on;
 }
 
 // The scenes and passes in their order, as far as the show is not stopped.
 void play_show(const TrainImage& image, int crossing_col)
 {
-    if (!run.opt_flight && crossing_close(crossing_col) == -1)
+    if (!run.opt_flight && crossing_close(crossing_col) == Show::stopped)
         return;
     const FrameRoutine frame = run.opt_short_train ? short_train_frame : long_train_frame;
-    if (first_pass(frame, image, crossing_col) == -1 || run.opt_flight)
+    if (first_pass(frame, image, crossing_col) == Show::stopped || run.opt_flight)
         return;
-    if (!run.opt_short_train && run.return_chance > 0.5 && return_pass(crossing_col) == -1)
+    if (!run.opt_short_train && run.return_draw > 0.5 && return_pass(crossing_col) == Show::stopped)
         return;
     crossing_open(crossing_col);
 }

@@ -9,9 +9,9 @@ Options read_options(int argc, const char* const* argv)
             continue;
         for (const char* c = arg + 1; *c != '\0'; ++c) {
             switch (*c) {
-            case 'a': options.passengers = 1; break;
-            case 'l': options.short_train = 1; break;
-            case 'F': options.flight = 1; break;
+            case 'a': options.passengers = true; break;
+            case 'l': options.short_train = true; break;
+            case 'F': options.flight = true; break;
             default: break;
             }
         }

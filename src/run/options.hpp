@@ -1,9 +1,9 @@
 #pragma once
 
 struct Options {
-    int passengers = 0;
-    int short_train = 0;
-    int flight = 0;
+    bool passengers = false;
+    bool short_train = false;
+    bool flight = false;
 };
 
 // Reads the option letters: every argument that starts with "-" is read letter

@@ -9,14 +9,14 @@
 // A new piece of the run's state goes in here, with the value it starts at:
 // the reset puts the whole of it back by one assignment.
 struct RunState {
-    int opt_passengers = 0;   // "a": passengers wave from the windows
-    int opt_short_train = 0;  // "l": the short train instead of the long one
-    int opt_flight = 0;       // "F": the train climbs across the screen
+    bool opt_passengers = false;   // "a": passengers wave from the windows
+    bool opt_short_train = false;  // "l": the short train instead of the long one
+    bool opt_flight = false;       // "F": the train climbs across the screen
 
-    int car_count = 0;           // 10..29
-    double return_chance = 0.0;  // [0, 1); a return pass comes when > 0.5
-    int frame_delay = 0;         // microseconds paused after every frame, 0..49999
-    int train_length = 0;        // how long a long pass runs
+    int car_count = 0;         // 10..29
+    double return_draw = 0.0;  // [0, 1); a return pass comes when > 0.5
+    int frame_delay = 0;       // microseconds paused after every frame, below FRAME_PAUSE_LIMIT_US
+    int pass_length = 0;       // the long train's width and the run-on: how long its passes run
 
     int arrow_dir = 0;  // 0: the crossing's arrow reads "<-- ", 1: " -->"
 };

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The longest pause between two frames, rounded up.
-constexpr int frame_ms = 50;
+// The longest pause between two frames, in milliseconds, rounded up.
+constexpr int frame_ms = FRAME_PAUSE_LIMIT_US / 1000;
 
 bool stalled = false;
 

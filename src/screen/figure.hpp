@@ -12,5 +12,5 @@ inline constexpr std::array<FigurePicture, 2> FIGURE_PICTURES{{
 }};
 
 // Places a figure with its upper row at (row, col). A figure is never cut on
-// the left: at a negative column it is not drawn at all. Returns 0.
-int draw_figure(int row, int col);
+// the left: at a negative column it is not drawn at all.
+void draw_figure(int row, int col);

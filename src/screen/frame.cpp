@@ -56,7 +56,7 @@ void end_wait()
     }
 }
 
-int end_frame(int delay)
+Show end_frame(int delay)
 {
     const int lines = LINES;
     const int cols = COLS;
@@ -74,5 +74,5 @@ int end_frame(int delay)
     if (!stopped())
         usleep(static_cast<useconds_t>(delay));
     end_wait();
-    return stopped() ? -1 : 0;
+    return stopped() ? Show::stopped : Show::goes_on;
 }

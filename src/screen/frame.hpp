@@ -24,8 +24,14 @@ void note_ending_signal(int sig);
 void begin_wait();
 void end_wait();
 
+// Every frame's pause is shorter than this many microseconds: the run's
+// frame_delay is drawn below it.
+inline constexpr int FRAME_PAUSE_LIMIT_US = 50000;
+
+// Whether the show goes on after a frame, or stops with it.
+enum class Show { goes_on, stopped };
+
 // Shows the frame drawn so far, then pauses for delay microseconds (the run's
-// frame_delay). Returns -1 when the show must stop with this frame
-// (ending_signal or write_error is set; such a signal cuts the pause short),
-// 0 otherwise.
-int end_frame(int delay);
+// frame_delay). The show is stopped with this frame once ending_signal or
+// write_error is set; such a signal cuts the pause short.
+Show end_frame(int delay);

@@ -26,7 +26,7 @@ static_assert([] {
     return true;
 }(), "every eraser is blank and exactly as wide as its step's pictures");
 
-using Placement = int (*)(int, int, std::string_view);
+using Placement = Placed (*)(int, int, std::string_view);
 
 // One step of a puff's life: it rises and drifts by its step's amounts, then
 // ages, staying at the last step (a blank) for good. direction is +1 for the
@@ -62,20 +62,16 @@ void advance(SmokeTrail& trail, int direction, Placement place, int row, int col
 
 } // namespace
 
-int smoke_forward(int row, int col)
+void smoke_forward(int row, int col)
 {
-    if (col < -COLS || col % 4 != 0)
-        return 0;
-    advance(forward_trail, +1, draw_clipped, row, col);
-    return 0;
+    if (col >= -COLS && col % 4 == 0)
+        advance(forward_trail, +1, draw_clipped, row, col);
 }
 
-int smoke_reverse(int row, int col)
+void smoke_reverse(int row, int col)
 {
-    if (col > 2 * COLS || col % 4 != 0)
-        return 0;
-    advance(reverse_trail, -1, draw_mirrored, row, col);
-    return 0;
+    if (col <= 2 * COLS && col % 4 == 0)
+        advance(reverse_trail, -1, draw_mirrored, row, col);
 }
 
 bool smoke_forward_spent(int col)

@@ -52,12 +52,12 @@ inline constexpr std::array<int, SMOKE_STEPS> SMOKE_DY{
 
 // A chimney at (row, col) of a train running right to left. When col is a
 // multiple of 4 and not left of -COLS, every puff moves on one step and a new
-// puff starts at (row, col); otherwise nothing happens. Returns 0.
-int smoke_forward(int row, int col);
+// puff starts at (row, col); otherwise nothing happens.
+void smoke_forward(int row, int col);
 
 // The same for the return train, mirrored: puffs run from their anchor to the
-// left and drift left. Works for multiples of 4 up to 2 * COLS. Returns 0.
-int smoke_reverse(int row, int col);
+// left and drift left. Works for multiples of 4 up to 2 * COLS.
+void smoke_reverse(int row, int col);
 
 // Whether the forward trail can no longer change the screen, for a train
 // whose chimneys stand at col or further left from now on: col is beyond the

@@ -3,6 +3,7 @@
 #include "run/run_state.hpp"
 #include "screen/figure.hpp"
 #include "screen/smoke.hpp"
+#include "screen/track.hpp"
 #include "trains/long_train_pictures.hpp"
 
 #include <curses.h>
@@ -18,9 +19,26 @@ namespace {
 static_assert(ENGINE_PICTURES[0][0].size() == ENGINE_SHOWN + 1 && TENDER_PICTURE[0].size() == TENDER_WIDTH
                   && CAR_PICTURE[0].size() == CAR_WIDTH && TAIL_CAR_PICTURE[0].size() == TAIL_CAR_WIDTH,
               "the layout fits the pictures");
+static_assert(ENGINE_BODY[1][CHIMNEY_FIRST] == '|' && ENGINE_BODY[1][CHIMNEY_LAST] == '|',
+              "the chimney's walls stand where the layout says");
 
-// Chimney columns of the three engines, on the row above the train.
-constexpr std::array<int, 3> CHIMNEY_COLUMNS{7, 88, 169};
+// The wheels' lowest row, on the track; the row under it is blank.
+constexpr int WHEEL_ROW = TrainImage::ROWS - 2;
+
+// Where each engine's smoke starts, on the row above the train: over its
+// chimney, one column in on the first engine and one further forward on each
+// engine behind. A chimney puffs only where its column is a multiple of 4,
+// and the engines stand 82 columns apart, 2 over a multiple of 4: so shifted,
+// the three puff on different frames, and as each puff moves the whole trail
+// on a step, the smoke never moves two steps in one frame.
+constexpr std::array<int, 3> CHIMNEY_COLUMNS{
+    ENGINE_STARTS[0] + CHIMNEY_FIRST + 1,
+    ENGINE_STARTS[1] + CHIMNEY_FIRST,
+    ENGINE_STARTS[2] + CHIMNEY_FIRST - 1,
+};
+static_assert(CHIMNEY_COLUMNS[0] % 4 != CHIMNEY_COLUMNS[1] % 4 && CHIMNEY_COLUMNS[1] % 4 != CHIMNEY_COLUMNS[2] % 4
+                  && CHIMNEY_COLUMNS[0] % 4 != CHIMNEY_COLUMNS[2] % 4,
+              "no two chimneys puff in the same frame");
 
 char* append(char* out, std::string_view text)
 {
@@ -61,19 +79,19 @@ TrainImage build_train_image()
 
 int long_train_top()
 {
-    return LINES / 2 - 5;
+    return track_row(LINES, false) - WHEEL_ROW;
 }
 
-int long_train_frame(int x, const TrainImage& image)
+Pass long_train_frame(int x, const TrainImage& image)
 {
-    if (x < 4 - run.train_length)
-        return -1;
+    if (x < 4 - run.pass_length)
+        return Pass::over;
     const int top = run.opt_flight ? LINES + x / 7 - COLS / 7 - 10 : long_train_top();
     // A flight is over as soon as nothing more can change on the screen: the
     // train has left through the top and its smoke can show no more.
     if (run.opt_flight && top + TrainImage::ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMNS.back()))
-        return -1;
-    const int p = (x + run.train_length) % TrainImage::WHEEL_POSITIONS;
+        return Pass::over;
+    const int p = (x + run.pass_length) % TrainImage::WHEEL_POSITIONS;
 
     // The image was composed for the width the screen had at start-up; a
     // resized screen must neither shift the train nor read outside the rows.
@@ -95,5 +113,5 @@ int long_train_frame(int x, const TrainImage& image)
     }
     for (int col : CHIMNEY_COLUMNS)
         smoke_forward(top - 1, x + col);
-    return 0;
+    return Pass::goes_on;
 }

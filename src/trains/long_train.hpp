@@ -15,6 +15,9 @@ inline constexpr int TAIL_CAR_WIDTH = 89;
 inline constexpr std::array<int, 3> ENGINE_STARTS{0, 82, 164};
 inline constexpr std::array<int, 3> TENDER_STARTS{53, 135, 217};
 inline constexpr int FIRST_CAR_START = 246;
+// Every engine's chimney stands in these columns of its picture.
+inline constexpr int CHIMNEY_FIRST = 6;
+inline constexpr int CHIMNEY_LAST = 9;
 // A car's number stands in its columns 8 and 9.
 inline constexpr int NUMBER_COLUMN = 8;
 // The cab windows, two per engine, where the passengers look out.
@@ -38,9 +41,9 @@ constexpr int long_train_width(int cars)
 // last frames show no train any more.
 inline constexpr int PASS_RUN_ON = 269;
 
-// The run's train_length for the given number of cars: it sets how long the
+// The run's pass_length for the given number of cars: it sets how long the
 // long train's passes run.
-constexpr int long_train_length(int cars)
+constexpr int long_pass_length(int cars)
 {
     return long_train_width(cars) + PASS_RUN_ON;
 }
@@ -53,7 +56,7 @@ int long_train_top();
 // (false) when its storage cannot be obtained.
 TrainImage build_train_image();
 
-// The long train with its front at column x. Returns 0, or -1 once the pass
-// is over: after COLS + train_length - 4 frames, or in flight as soon as the
-// train has left through the top and its smoke can show no more.
-int long_train_frame(int x, const TrainImage& image);
+// The long train with its front at column x, until the pass is over: after
+// COLS + pass_length - 4 frames, or in flight as soon as the train has left
+// through the top and its smoke can show no more.
+Pass long_train_frame(int x, const TrainImage& image);

@@ -24,7 +24,15 @@ constexpr std::array<int, 6> RETURN_ENGINE_ORDER{0, 5, 4, 3, 2, 1};
 constexpr int NUMBER_LEAD = NUMBER_COLUMN + 1;
 // A cab window's three columns, mirrored, start two further left.
 constexpr int WINDOW_LEAD = 2;
-constexpr std::array<int, 3> CHIMNEY_COLUMNS{10, 91, 174};
+// Mirrored, each engine's smoke starts behind its chimney, from the engine's
+// front: in the next column on the first and third engines, in the chimney's
+// last on the second. These are not the first pass's offsets mirrored: the
+// first and third engines puff in the same frame.
+constexpr std::array<int, 3> CHIMNEY_COLUMNS{
+    ENGINE_STARTS[0] + CHIMNEY_LAST + 1,
+    ENGINE_STARTS[1] + CHIMNEY_LAST,
+    ENGINE_STARTS[2] + CHIMNEY_LAST + 1,
+};
 
 // Rounds toward minus infinity, also for a negative dividend.
 int floor_div(int a, int b)
@@ -41,13 +49,13 @@ void draw_number(int row, int col, int number)
 
 } // namespace
 
-int return_train_frame(int x)
+Pass return_train_frame(int x)
 {
-    if (x > COLS + run.train_length)
-        return -1;
+    if (x > COLS + run.pass_length)
+        return Pass::over;
     const int top = long_train_top();
     const LongTrainPicture& engine = ENGINE_PICTURES[static_cast<std::size_t>(
-        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + run.train_length) % TrainImage::WHEEL_POSITIONS)])];
+        RETURN_ENGINE_ORDER[static_cast<std::size_t>((x + run.pass_length) % TrainImage::WHEEL_POSITIONS)])];
     const int tail_lead = x - FIRST_CAR_START - CAR_WIDTH * (run.car_count - 1);
     // Only the cars whose leading column lies in [0, COLS + CAR_WIDTH - 2] can
     // show a character or a digit; the others would draw nothing, so a frame
@@ -79,5 +87,5 @@ int return_train_frame(int x)
     }
     for (int col : CHIMNEY_COLUMNS)
         smoke_reverse(top - 1, x - col);
-    return 0;
+    return Pass::goes_on;
 }

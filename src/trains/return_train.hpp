@@ -1,6 +1,8 @@
 #pragma once
 
+#include "trains/train_image.hpp"
+
 // The long train coming back mirrored, left to right, with its front (the
-// first engine's chimney end, now on the right) at column x. Draws one frame
-// and returns 0, or -1 once x > COLS + train_length (nothing drawn then).
-int return_train_frame(int x);
+// first engine's chimney end, now on the right) at column x: one frame, or
+// nothing once x > COLS + pass_length, where the pass is over.
+Pass return_train_frame(int x);

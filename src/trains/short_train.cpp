@@ -4,6 +4,7 @@
 #include "screen/figure.hpp"
 #include "screen/placement.hpp"
 #include "screen/smoke.hpp"
+#include "screen/track.hpp"
 #include "trains/short_train_pictures.hpp"
 
 #include <curses.h>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int SHORT_TRAIN_WIDTH = 84;
 constexpr int SHORT_TRAIN_ROWS = static_cast<int>(std::tuple_size_v<ShortTrainPicture>);
+// The wheels' lowest row, on the track; the row under it is blank.
+constexpr int WHEEL_ROW = SHORT_TRAIN_ROWS - 2;
 // The engine's chimney, from the train's front, on the row above it.
 constexpr int CHIMNEY_COLUMN = 4;
 
@@ -27,14 +30,14 @@ constexpr std::array<Seat, 5> SEATS{{{0, 14}, {2, 45}, {2, 53}, {3, 66}, {3, 74}
 
 } // namespace
 
-int short_train_frame(int x, const TrainImage& /*image*/)
+Pass short_train_frame(int x, const TrainImage& /*image*/)
 {
     if (x < -SHORT_TRAIN_WIDTH)
-        return -1;
+        return Pass::over;
 
     // Each vehicle's top row; in flight every vehicle rides two rows below the
     // one in front, so the train climbs as a diagonal.
-    int e = LINES / 2 - 3;
+    int e = track_row(LINES, true) - WHEEL_ROW;
     std::array<int, 4> drop{0, 0, 0, 0};
     if (run.opt_flight) {
         e = LINES + x / 6 - COLS / 6 - 6;
@@ -42,7 +45,7 @@ int short_train_frame(int x, const TrainImage& /*image*/)
         // Over once the last car's rows have left through the top and the
         // smoke can show no more: nothing can change on the screen then.
         if (e + drop[3] + SHORT_TRAIN_ROWS <= 0 && smoke_forward_spent(x + CHIMNEY_COLUMN))
-            return -1;
+            return Pass::over;
     }
     const auto g = static_cast<std::size_t>(((x + SHORT_TRAIN_WIDTH) / 3) % 6);
 
@@ -59,5 +62,5 @@ int short_train_frame(int x, const TrainImage& /*image*/)
             draw_figure(e + drop[static_cast<std::size_t>(seat.vehicle)] + 1, x + seat.col);
     }
     smoke_forward(e - 1, x + CHIMNEY_COLUMN);
-    return 0;
+    return Pass::goes_on;
 }

@@ -4,7 +4,7 @@
 
 // The short train (engine, coal car, two cars) with its front at column x. It
 // has the long train's calling form so that the pass loop can hold either;
-// the image is not used. Returns 0, or -1 once the pass is over: after
+// the image is not used. Draws until the pass is over: after
 // COLS + 84 frames, or in flight as soon as the train has left through the
 // top and its smoke can show no more.
-int short_train_frame(int x, const TrainImage& image);
+Pass short_train_frame(int x, const TrainImage& image);

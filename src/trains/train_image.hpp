@@ -39,7 +39,11 @@ private:
     std::unique_ptr<char[], Free> text_;
 };
 
+// What a frame routine says of its pass: it drew a frame, or the pass is
+// over (and nothing was drawn).
+enum class Pass { goes_on, over };
+
 // The form every first-pass frame routine has: draw the train with its front
-// at column x, return 0, or -1 once the pass is over (nothing drawn then).
-using FrameRoutine = int (*)(int x, const TrainImage& image);
+// at column x, or say that the pass is over.
+using FrameRoutine = Pass (*)(int x, const TrainImage& image);
 

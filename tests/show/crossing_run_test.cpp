@@ -17,7 +17,7 @@ struct CrossingCase {
     const char* name;
     int rows, cols;
     std::vector<std::string> args;
-    double return_chance;
+    double return_draw;
     friend void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -30,7 +30,7 @@ class CrossingRun : public testing::TestWithParam<CrossingCase> {};
 TEST_P(CrossingRun, Cells)
 {
     const CrossingCase& c = GetParam();
-    const auto setup = show_model::small_run(c.rows, c.cols, c.args, c.return_chance);
+    const auto setup = show_model::small_run(c.rows, c.cols, c.args, c.return_draw);
     const run_model::Plan run = run_model::plan_of(setup);
     const int first_pass = run_model::first_pass_frames(run, c.rows, c.cols);
     const run_model::CrossingBox box = run_model::crossing_box(run, c.rows, c.cols);

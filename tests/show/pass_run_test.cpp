@@ -20,7 +20,7 @@ using harness::RunSpec;
 using harness::Screen;
 
 using run_model::flight_top;
-using run_model::train_length;
+using run_model::pass_length;
 
 // Row i, column j of the three engines and tenders at the front of the long
 // train (j < 246), drawn with engine picture p.
@@ -103,7 +103,7 @@ TEST_P(FlightPass, WholePass)
 
     const int x = c.cols - 1;
     const int top = flight_top(c.rows, c.cols, x);
-    const int p = (x + train_length(c.car_count)) % 6;
+    const int p = (x + pass_length(c.car_count)) % 6;
     std::string column;
     for (int row = 0; row < c.rows; ++row) {
         const int i = row - top;
@@ -202,7 +202,7 @@ TEST(FlightClimb, TopRowFollowsTheColumn)
         const Screen& s = keep.at(static_cast<std::uint64_t>(79 - c.x));
         // Nothing but smoke rises above the train and nothing stays below it,
         // so the lowest row drawn is the lowest the train paints there.
-        const int p = (c.x + train_length(10)) % 6;
+        const int p = (c.x + pass_length(10)) % 6;
         int lowest = -1;
         for (int i = 0; i < 11; ++i)
             for (int col = std::max(0, c.x); col < 80; ++col)
@@ -269,7 +269,7 @@ struct OrderCase {
 class RunOrder : public testing::TestWithParam<OrderCase> {};
 
 // Closing scene, first pass, the return pass only for the long train when
-// return_chance > 0.5 (strictly), opening scene.
+// return_draw > 0.5 (strictly), opening scene.
 TEST_P(RunOrder, Plays)
 {
     const OrderCase c = GetParam();

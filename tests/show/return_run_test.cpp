@@ -15,13 +15,13 @@ using show_model::mirror;
 using show_model::Stage;
 
 constexpr int CARS = 10;
-constexpr int TRAIN_LENGTH = run_model::train_length(CARS);
+constexpr int PASS_LENGTH = run_model::pass_length(CARS);
 constexpr int TRAIN_WIDTH = run_model::train_width(CARS);
 
 struct ChanceCase {
     const char* name;
     std::vector<std::string> args;
-    double return_chance;
+    double return_draw;
     bool returns;
     friend void PrintTo(const ChanceCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -29,12 +29,12 @@ struct ChanceCase {
 class ReturnChance : public testing::TestWithParam<ChanceCase> {};
 
 // The return pass comes only after the long train on the ground, and only
-// when return_chance is strictly above one half.
+// when return_draw is strictly above one half.
 TEST_P(ReturnChance, Decides)
 {
     const ChanceCase& c = GetParam();
     const int cols = 80;
-    const harness::RunResult r = harness::run_show(show_model::small_run(24, cols, c.args, c.return_chance));
+    const harness::RunResult r = harness::run_show(show_model::small_run(24, cols, c.args, c.return_draw));
     ASSERT_TRUE(r.ok()) << r.summary();
     run_model::Plan expected = run_model::options_in(c.args);
     expected.return_pass = c.returns;
@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(, ReturnChance,
 // car, and reads left to right from the one further left.
 std::string mirrored_row(int cols, int x, std::size_t i)
 {
-    static constexpr int ENGINE_AT[6] = {0, 5, 4, 3, 2, 1};  // picture shown, by (x + train_length) mod 6
+    static constexpr int ENGINE_AT[6] = {0, 5, 4, 3, 2, 1};  // picture shown, by (x + pass_length) mod 6
     // The first train's line, read from its front, without its numbers.
-    const std::string line = run_model::long_train_row(CARS, ENGINE_AT[(x + TRAIN_LENGTH) % 6], static_cast<int>(i), false);
+    const std::string line = run_model::long_train_row(CARS, ENGINE_AT[(x + PASS_LENGTH) % 6], static_cast<int>(i), false);
     std::string row(static_cast<std::size_t>(cols), '?');  // '?': not the train's
     for (int c = 0; c < cols; ++c) {
         const int j = x - c;

@@ -65,7 +65,7 @@ int flight_pass_frames(const Plan& r, const std::function<Size(int k)>& size_at)
     // two rows below each other, its last car's bottom row 12 below the
     // engine's top.
     const std::vector<int> chimneys = r.short_train ? std::vector<int>{4} : std::vector<int>{7, 88, 169};
-    const int last_x = r.short_train ? -SHORT_TRAIN_LENGTH : 4 - train_length(r.car_count);
+    const int last_x = r.short_train ? -SHORT_TRAIN_LENGTH : 4 - pass_length(r.car_count);
     const int first_x = size_at(0).cols - 1;
     std::vector<Puff> puffs;
     for (int x = first_x; x >= last_x; --x) {

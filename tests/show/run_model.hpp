@@ -20,10 +20,10 @@ struct RunSpec;
 
 namespace run_model {
 
-// The long train's length, by which its wheel position and its passes are
-// counted, and the columns it covers: three engines with tenders, the cars
-// and the tail car.
-constexpr int train_length(int car_count)
+// How long the long train's passes run, by which its wheel position is
+// counted too (its width and a run-on of 269 columns), and the columns it
+// covers: three engines with tenders, the cars and the tail car.
+constexpr int pass_length(int car_count)
 {
     return 88 * car_count + 516;
 }
@@ -68,7 +68,7 @@ inline constexpr int OPENING_FRAMES = scene_frames(OPENING_PHASES);
 struct Plan {
     bool passengers = false, short_train = false, flight = false;
     int car_count = 10;
-    bool return_pass = false;  // asked for: return_chance > 0.5
+    bool return_pass = false;  // asked for: return_draw > 0.5
     int frame_delay = 0;
 
     static Plan from_letters(std::string_view letters, int car_count = 10, bool return_pass = false);
@@ -106,16 +106,16 @@ inline int flight_pass_frames(const Plan& r, int rows, int cols)
 
 // The first pass: the train's front from column cols - 1 to where the train
 // has left the screen, or in flight to where nothing more can change. The
-// return pass: its front from column 0 to cols + train_length.
+// return pass: its front from column 0 to cols + pass_length.
 constexpr int first_pass_frames(const Plan& r, int rows, int cols)
 {
     if (r.flight)
         return flight_pass_frames(r, rows, cols);
-    return r.short_train ? cols + SHORT_TRAIN_LENGTH : cols + train_length(r.car_count) - 4;
+    return r.short_train ? cols + SHORT_TRAIN_LENGTH : cols + pass_length(r.car_count) - 4;
 }
 constexpr int return_pass_frames(const Plan& r, int cols)
 {
-    return cols + train_length(r.car_count) + 1;
+    return cols + pass_length(r.car_count) + 1;
 }
 
 // The frame at which each stage begins; an absent stage takes no frames.
@@ -196,7 +196,7 @@ std::string long_train_row(int car_count, int p, int i, bool numbered);
 // else is passed over.
 Plan options_in(const std::vector<std::string>& args);
 
-// drand48's three results for a run: car_count, return_chance, frame_delay,
+// drand48's three results for a run: car_count, return_draw, frame_delay,
 // each midway in its range, so that truncation gives exactly the one wanted.
 std::vector<double> draws_for(const Plan& r);
 

@@ -34,7 +34,7 @@ std::string puff_picture(int step, int kind)
     return picture;
 }
 
-// The return train shows engine picture ORDER[(x + train_length) mod 6].
+// The return train shows engine picture ORDER[(x + pass_length) mod 6].
 constexpr std::array<int, 6> RETURN_ORDER{0, 5, 4, 3, 2, 1};
 
 constexpr std::array<int, 10> POST_AT{0, 0, 0, 1, 0, 2, 2, 2, 2, 0};
@@ -188,7 +188,7 @@ void Model::trail(std::vector<Puff>& puffs, int row, int col, bool reverse)
 void Model::long_train(int x)
 {
     const int top = run_.flight ? run_model::flight_top(lines_, cols_, x) : lines_ / 2 - 5;
-    const auto p = static_cast<std::size_t>((x + train_length()) % 6);
+    const auto p = static_cast<std::size_t>((x + pass_length()) % 6);
     for (int i = 0; i < 11; ++i) {
         const std::string& text = line_[p * 11 + static_cast<std::size_t>(i)];
         // Blanks up to the front, then the train as far as it reaches.
@@ -234,7 +234,7 @@ void Model::short_train(int x)
 void Model::return_train(int x)
 {
     const int top = lines_ / 2 - 5;
-    const auto& engine = ENGINE_PICTURES[static_cast<std::size_t>(RETURN_ORDER[static_cast<std::size_t>((x + train_length()) % 6)])];
+    const auto& engine = ENGINE_PICTURES[static_cast<std::size_t>(RETURN_ORDER[static_cast<std::size_t>((x + pass_length()) % 6)])];
     for (std::size_t i = 0; i < 11; ++i) {
         const int r = top + static_cast<int>(i);
         for (int e = 0; e < 3; ++e) {
@@ -293,13 +293,13 @@ void Model::scene(run_model::Gate gate, int f, bool blinking)
     }
 }
 
-harness::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance)
+harness::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_draw)
 {
     harness::RunSpec setup;
     setup.rows = rows;
     setup.cols = cols;
     setup.args = std::move(args);
-    setup.draws = {0.0, return_chance, 0.0};
+    setup.draws = {0.0, return_draw, 0.0};
     return setup;
 }
 

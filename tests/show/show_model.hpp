@@ -41,7 +41,7 @@ public:
 
     int lines() const { return lines_; }
     int cols() const { return cols_; }
-    int train_length() const { return run_model::train_length(run_.car_count); }
+    int pass_length() const { return run_model::pass_length(run_.car_count); }
     int crossing_col() const { return crossing_.col; }
     int crossing_top() const { return crossing_.top; }
 
@@ -95,7 +95,7 @@ private:
 
 // A run of car_count 10 (d1 = 0) with no pause, on a terminal of the given
 // size.
-harness::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_chance = 0.0);
+harness::RunSpec small_run(int rows, int cols, std::vector<std::string> args, double return_draw = 0.0);
 
 // The result of running the real program beside the model.
 struct Checked {

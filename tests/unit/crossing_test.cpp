@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, CROSSING_ROWS> OVERLAY{
 struct Geometry {
     int lines;
     int cols;
-    int short_train;
+    bool short_train;
     int top;  // crossing_top
     int col;  // crossing_col, (3 * COLS) / 10
 };
@@ -65,7 +65,7 @@ TEST(CrossingOverlay, PlacedAndClipped)
         ASSERT_EQ(crossing_top(), g.top);
 
         // Pieces off the screen are dropped; the call still counts.
-        EXPECT_EQ(crossing_overlay(g.col), 0);
+        crossing_overlay(g.col);
         EXPECT_EQ(overlay_counter, 1);
 
         const int width = std::min(CROSSING_WIDTH, g.cols - g.col);
@@ -106,7 +106,7 @@ TEST(CrossingOverlay, LampsAndArrowBlink)
         overlay_counter = c.counter;
         run.arrow_dir = c.arrow_dir;
 
-        EXPECT_EQ(crossing_overlay(24), 0);
+        crossing_overlay(24);
 
         EXPECT_EQ(overlay_counter, c.counter + 1);
         std::string want;

@@ -45,7 +45,7 @@ void reset_run_state()
     reset_run();
     // A train of ten cars, as though drawn so.
     run.car_count = 10;
-    run.train_length = run_model::train_length(run.car_count);
+    run.pass_length = run_model::pass_length(run.car_count);
     pauses = 0;
     frame_hook = nullptr;
 }

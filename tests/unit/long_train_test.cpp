@@ -18,7 +18,7 @@ namespace {
 void set_cars(int cars)
 {
     run.car_count = cars;
-    run.train_length = run_model::train_length(cars);
+    run.pass_length = run_model::pass_length(cars);
 }
 
 int line_length()
@@ -51,7 +51,7 @@ std::string train_line(int p, int i)
 
 int frame_of(int x)
 {
-    return (x + run.train_length) % 6;
+    return (x + run.pass_length) % 6;
 }
 
 // The long train's frames on the expected screen.
@@ -142,8 +142,8 @@ protected:
 
 TEST_F(LongTrainFrame, FrontInLastColumn)
 {
-    run.opt_passengers = 1;  // all six figures are right of the screen yet
-    EXPECT_EQ(long_train_frame(79, image), 0);
+    run.opt_passengers = true;  // all six figures are right of the screen yet
+    EXPECT_EQ(long_train_frame(79, image), Pass::goes_on);
     Expected expected('.');
     for (int i = 0; i < 11; ++i)
         *expected.at(TOP + i) = std::string(79, ' ') + ENGINE_PICTURES[static_cast<std::size_t>(frame_of(79))][static_cast<std::size_t>(i)][0];
@@ -152,8 +152,8 @@ TEST_F(LongTrainFrame, FrontInLastColumn)
 
 TEST_F(LongTrainFrame, OffLeftVanishes)
 {
-    run.opt_passengers = 1;
-    EXPECT_EQ(long_train_frame(-44, image), 0);
+    run.opt_passengers = true;
+    EXPECT_EQ(long_train_frame(-44, image), Pass::goes_on);
     // x + 43 = -1 is skipped, not cut; x + 47 = 3 calls "Help!".
     Expected expected('.');
     expected.train(TOP, -44);
@@ -167,7 +167,7 @@ TEST(LongTrainFrames, TopRowAndSkippedRows)
 {
     struct Case {
         int lines;
-        int flight;
+        bool flight;
         int x;
         int top;
     };
@@ -188,7 +188,7 @@ TEST(LongTrainFrames, TopRowAndSkippedRows)
         run.opt_flight = c.flight;
         const TrainImage image = build_train_image();
         screen.fill('.');
-        EXPECT_EQ(long_train_frame(c.x, image), 0);
+        EXPECT_EQ(long_train_frame(c.x, image), Pass::goes_on);
         Expected expected('.');
         expected.train(c.top, c.x);
         EXPECT_EQ(screen.rows(0, c.lines, 0, 80), expected.text());
@@ -204,9 +204,9 @@ TEST(LongTrainPass, EndsWithEmptyFrame)
     screen.fill('.');
     const std::string untouched = screen.rows(0, 24, 0, 1300);
 
-    EXPECT_EQ(long_train_frame(4 - run.train_length, image), 0);
+    EXPECT_EQ(long_train_frame(4 - run.pass_length, image), Pass::goes_on);
     EXPECT_EQ(screen.rows(0, 24, 0, 1300), untouched);
-    EXPECT_EQ(long_train_frame(3 - run.train_length, image), -1);
+    EXPECT_EQ(long_train_frame(3 - run.pass_length, image), Pass::over);
     EXPECT_EQ(screen.rows(0, 24, 0, 1300), untouched);
     EXPECT_EQ(forward_trail.count, 0);
 }
@@ -215,9 +215,9 @@ TEST_F(LongTrainFrame, LeavesNothing)
 {
     // Every frame must wipe the last one: the tail's blank column takes the
     // cell the train has just left, the rows take the previous passengers.
-    run.opt_passengers = 1;
+    run.opt_passengers = true;
     int frames = 0;
-    for (int x = 79; long_train_frame(x, image) != -1; --x) {
+    for (int x = 79; long_train_frame(x, image) == Pass::goes_on; --x) {
         ++frames;
         Expected expected(' ');
         expected.train(TOP, x);
@@ -225,7 +225,7 @@ TEST_F(LongTrainFrame, LeavesNothing)
         ASSERT_EQ(screen.rows(TOP, 11, 0, 80), expected.text(TOP, 11)) << "x " << x;
         ASSERT_EQ(screen.rows(TOP + 11, 24 - TOP - 11, 0, 80), Expected('.').text(TOP + 11, 24 - TOP - 11)) << "x " << x;
     }
-    EXPECT_EQ(frames, 80 + run.train_length - 4);
+    EXPECT_EQ(frames, 80 + run.pass_length - 4);
 }
 
 // The train must stand where it would have stood, train column j at screen
@@ -270,16 +270,16 @@ TEST(LongTrainPass, ResizeKeepsPlace)
         resize_term(24, c.start);
         screen.fill('.');
         int x = c.start - 1;
-        for (; x >= 3 - run.train_length; --x) {
+        for (; x >= 3 - run.pass_length; --x) {
             if (x == c.resize_x)
                 resize_term(24, c.later);
-            if (long_train_frame(x, image) == -1)
+            if (long_train_frame(x, image) == Pass::over)
                 break;
             expect_train_in_place(screen, 7, x);
             if (::testing::Test::HasFatalFailure())
                 return;
         }
-        EXPECT_EQ(x, 3 - run.train_length);  // the pass ran to its end
+        EXPECT_EQ(x, 3 - run.pass_length);  // the pass ran to its end
     }
 }
 

@@ -191,7 +191,7 @@ TEST(ReadOptions, RandomVectorsFollowRule)
         const run_model::Plan expected = run_model::options_in(args);
         ++seen[expected.letters()];
         ASSERT_EQ((std::array{o.passengers, o.short_train, o.flight}),
-                  (std::array<int, 3>{expected.passengers, expected.short_train, expected.flight}))
+                  (std::array<bool, 3>{expected.passengers, expected.short_train, expected.flight}))
             << "seed " << seed << ", vector " << n << ", " << show_vector(args);
     }
     // Every combination of the three letters comes up, or the vectors test

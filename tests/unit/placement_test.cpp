@@ -15,7 +15,7 @@ struct Case {
     int row;
     int col;
     std::string_view text;
-    int result;
+    Placed result;
     int shown_at;          // first column of the expected cells
     std::string_view shown;  // cells from shown_at on that row, "" for nothing
 };
@@ -30,17 +30,17 @@ protected:
 TEST_F(Placement, ClippedCutsAtBothEdges)
 {
     const Case cases[] = {
-        {5, -3, "abcde", 0, 0, "de.."},
-        {5, -5, "abcde", 0, 0, "...."},  // exactly the cut: nothing left
-        {-1, -5, "abcde", -1, 0, "...."},  // nothing left, on no row
-        {5, 3, "", 0, 0, "...."},
-        {5, -6, "abcde", -1, 0, "...."},  // shorter than the cut
-        {5, 78, "abcde", 0, 76, "..ab"},
-        {5, 0, "a c", 0, 0, "a c."},  // blanks cover what lies beneath
-        {5, 80, "abcde", -1, 76, "...."},
-        {5, 200, "abcde", -1, 76, "...."},
-        {-1, 3, "abcde", -1, 0, "...."},
-        {24, 3, "abcde", -1, 0, "...."},
+        {5, -3, "abcde", Placed::placed, 0, "de.."},
+        {5, -5, "abcde", Placed::placed, 0, "...."},  // exactly the cut: nothing left
+        {-1, -5, "abcde", Placed::clipped, 0, "...."},  // nothing left, on no row
+        {5, 3, "", Placed::placed, 0, "...."},
+        {5, -6, "abcde", Placed::clipped, 0, "...."},  // shorter than the cut
+        {5, 78, "abcde", Placed::placed, 76, "..ab"},
+        {5, 0, "a c", Placed::placed, 0, "a c."},  // blanks cover what lies beneath
+        {5, 80, "abcde", Placed::clipped, 76, "...."},
+        {5, 200, "abcde", Placed::clipped, 76, "...."},
+        {-1, 3, "abcde", Placed::clipped, 0, "...."},
+        {24, 3, "abcde", Placed::clipped, 0, "...."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "row " << c.row << " col " << c.col << " \"" << c.text << '"');
@@ -62,13 +62,13 @@ TEST_F(Placement, ClippedAtLastCellKeepsAll)
 TEST_F(Placement, MirroredSwapsPairs)
 {
     const Case cases[] = {
-        {5, 5, "(a/", 0, 2, ".\\a)."},
-        {5, 81, "abcd", 0, 76, "..dc"},  // first two beyond the edge
-        {5, 82, "abc", 0, 76, "...."},   // all beyond, nothing left over
-        {5, 83, "abc", -1, 76, "...."},  // cut short beyond the edge
-        {5, 2, "abcde", -1, 0, "cba."},  // stops at the left edge
-        {5, 10, "<>{}", 0, 7, "}{><"},   // not swapped
-        {5, 10, "(x[/", 0, 7, "\\]x)"},
+        {5, 5, "(a/", Placed::placed, 2, ".\\a)."},
+        {5, 81, "abcd", Placed::placed, 76, "..dc"},  // first two beyond the edge
+        {5, 82, "abc", Placed::placed, 76, "...."},   // all beyond, nothing left over
+        {5, 83, "abc", Placed::clipped, 76, "...."},  // cut short beyond the edge
+        {5, 2, "abcde", Placed::clipped, 0, "cba."},  // stops at the left edge
+        {5, 10, "<>{}", Placed::placed, 7, "}{><"},   // not swapped
+        {5, 10, "(x[/", Placed::placed, 7, "\\]x)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "col " << c.col << " \"" << c.text << '"');
@@ -81,9 +81,9 @@ TEST_F(Placement, MirroredSwapsPairs)
 TEST_F(Placement, MirroredPastLastCell)
 {
     // Curses reports the last cell as a failure; that must not cut the text.
-    EXPECT_EQ(draw_mirrored(23, 81, "abcd"), 0);
+    EXPECT_EQ(draw_mirrored(23, 81, "abcd"), Placed::placed);
     EXPECT_EQ(screen.rows(23, 1, 76, 4), "..dc");
-    EXPECT_EQ(draw_mirrored(23, 79, "(xy"), 0);
+    EXPECT_EQ(draw_mirrored(23, 79, "(xy"), Placed::placed);
     EXPECT_EQ(screen.rows(23, 1, 76, 4), ".yx)");
 }
 
@@ -116,14 +116,14 @@ TEST_F(Placement, PictureByColumn)
     for (const FigureCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "col " << c.col);
         screen.fill('.');
-        EXPECT_EQ(draw_figure(10, c.col), 0);
+        draw_figure(10, c.col);
         EXPECT_EQ(screen.rows(10, 2, c.col, 5), std::string(c.upper) + "\n" + std::string(c.lower));
     }
 }
 
 TEST_F(Placement, FigureAtTheEdges)
 {
-    EXPECT_EQ(draw_figure(10, -1), 0);
+    draw_figure(10, -1);
     EXPECT_EQ(screen.inked(), 24 * 80);
     EXPECT_EQ(screen.rows(10, 2, 0, 3), "...\n...");
 

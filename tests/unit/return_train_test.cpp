@@ -17,12 +17,12 @@
 namespace {
 
 // The engine picture shown as the return train's picture p, p being
-// (x + train_length) mod 6: with x rising the wheels turn through 0, 5, 4, ...
+// (x + pass_length) mod 6: with x rising the wheels turn through 0, 5, 4, ...
 constexpr int SHOWN_ENGINE[6] = {0, 5, 4, 3, 2, 1};
 
 int engine_of(int x)
 {
-    return SHOWN_ENGINE[(x + run.train_length) % 6];
+    return SHOWN_ENGINE[(x + run.pass_length) % 6];
 }
 
 std::string mirrored(std::string_view text)
@@ -105,8 +105,8 @@ protected:
 
 TEST_F(ReturnTrain, FirstFrameFrontOnly)
 {
-    run.opt_passengers = 1;
-    EXPECT_EQ(return_train_frame(0), 0);
+    run.opt_passengers = true;
+    EXPECT_EQ(return_train_frame(0), Pass::goes_on);
     // No number, no passenger, no smoke: all of them lie left of column 0.
     Expected expected('.');
     for (int i = 0; i < 11; ++i)
@@ -149,7 +149,7 @@ TEST_F(ReturnTrain, WheelsTurnInOrder)
         for (int p = 0; p < 6; ++p)
             if (shown == gear(p))
                 picture = p;
-        EXPECT_EQ(picture, SHOWN_ENGINE[(x + run.train_length) % 6]) << "x " << x;
+        EXPECT_EQ(picture, SHOWN_ENGINE[(x + run.pass_length) % 6]) << "x " << x;
     }
 }
 
@@ -157,20 +157,20 @@ TEST_F(ReturnTrain, FramesAtEdgesAndEnd)
 {
     struct Case {
         int x;
-        int result;
+        Pass result;
         bool blank;  // the whole screen stays as it was
         const char* what;
     };
     const Case cases[] = {
-        {79, 0, false, "front in the last column"},
-        {80, 0, false, "front cut at the right edge"},
-        {300, 0, false, "car 1's number, one digit"},
-        {1046, 0, false, "tail number cut at the left edge"},
-        {1126, 0, false, "tail number cut at the right edge"},
-        {80 + 88 * 10 + 245, 0, false, "rear in the last column"},
-        {80 + 88 * 10 + 246, 0, true, "rear gone"},
-        {80 + 1396, 0, true, "last frame"},
-        {80 + 1396 + 1, -1, true, "the pass is over"},
+        {79, Pass::goes_on, false, "front in the last column"},
+        {80, Pass::goes_on, false, "front cut at the right edge"},
+        {300, Pass::goes_on, false, "car 1's number, one digit"},
+        {1046, Pass::goes_on, false, "tail number cut at the left edge"},
+        {1126, Pass::goes_on, false, "tail number cut at the right edge"},
+        {80 + 88 * 10 + 245, Pass::goes_on, false, "rear in the last column"},
+        {80 + 88 * 10 + 246, Pass::goes_on, true, "rear gone"},
+        {80 + 1396, Pass::goes_on, true, "last frame"},
+        {80 + 1396 + 1, Pass::over, true, "the pass is over"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "x " << c.x << ": " << c.what);
@@ -178,7 +178,7 @@ TEST_F(ReturnTrain, FramesAtEdgesAndEnd)
         reset_run_state();
         EXPECT_EQ(return_train_frame(c.x), c.result);
         Expected expected('.');
-        if (c.result == 0)
+        if (c.result == Pass::goes_on)
             expected.train(TOP, c.x);
         EXPECT_EQ(screen.rows(TOP, 11, 0, 80), expected.text(TOP, 11));
         if (c.blank) {
@@ -213,7 +213,7 @@ TEST_F(ReturnTrain, FramesAtEdgesAndEnd)
 
 TEST_F(ReturnTrain, PassengersLeftToRight)
 {
-    run.opt_passengers = 1;
+    run.opt_passengers = true;
     const int x = 100;  // engine 1's figures at 55 and 51, the rest left of 0
     return_train_frame(x);
     Expected expected('.');
@@ -227,9 +227,9 @@ TEST_F(ReturnTrain, PassLeavesNothingBehind)
 {
     // Nothing clears the screen: each frame must cover the last one, the
     // tail's blank column wiping the cell the rear has just left.
-    run.opt_passengers = 1;
+    run.opt_passengers = true;
     int frames = 0;
-    for (int x = 0; return_train_frame(x) != -1; ++x) {
+    for (int x = 0; return_train_frame(x) == Pass::goes_on; ++x) {
         ++frames;
         Expected expected('.');
         expected.train(TOP, x, ' ');
@@ -237,7 +237,7 @@ TEST_F(ReturnTrain, PassLeavesNothingBehind)
         ASSERT_EQ(screen.rows(TOP, 11, 0, 80), expected.text(TOP, 11)) << "x " << x;
         ASSERT_EQ(screen.rows(TOP + 11, 6, 0, 80), Expected('.').text(TOP + 11, 6)) << "x " << x;
     }
-    EXPECT_EQ(frames, 80 + run.train_length + 1);
+    EXPECT_EQ(frames, 80 + run.pass_length + 1);
 }
 
 } // namespace

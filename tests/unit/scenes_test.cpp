@@ -147,7 +147,7 @@ std::string runs(const std::string& codes)
     return text;
 }
 
-using Scene = int (*)(int);
+using Scene = Show (*)(int);
 
 TEST(CrossingScenes, PhasesFrameByFrame)
 {
@@ -178,7 +178,7 @@ TEST(CrossingScenes, PhasesFrameByFrame)
         std::string codes;
         on_frame_end([&](int) { codes += classify(screen, 7, 24); });
 
-        EXPECT_EQ(c.scene(24), 0);
+        EXPECT_EQ(c.scene(24), Show::goes_on);
 
         EXPECT_EQ(frames_ended(), c.frames);
         EXPECT_EQ(runs(codes), c.timeline);
@@ -215,7 +215,7 @@ TEST(CrossingScenes, StopWithTheShow)
             else if (frame == c.stop_at)
                 write_error = ENOSPC;
         });
-        EXPECT_EQ(c.scene(24), -1);
+        EXPECT_EQ(c.scene(24), Show::stopped);
         EXPECT_EQ(frames_ended(), c.stop_at);
         EXPECT_EQ(run.arrow_dir, c.arrow_after);
     }
@@ -253,7 +253,7 @@ TEST(CrossingScenes, OnlyTheCrossing)
         {"open", crossing_open, RAISED_AT_REST},
     };
     for (const Case& c : cases) {
-        for (int short_train : {0, 1}) {
+        for (bool short_train : {false, true}) {
             SCOPED_TRACE(::testing::Message() << c.name << (short_train ? " short" : " long"));
             CursesScreen screen{24, 80};
             run.opt_short_train = short_train;

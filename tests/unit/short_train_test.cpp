@@ -46,7 +46,7 @@ TEST(ShortTrain, VehiclesStandOnTheirRows)
 {
     struct Case {
         int lines;
-        int flight;
+        bool flight;
         int x;
         TrainRows rows;
         int picture;
@@ -64,7 +64,7 @@ TEST(ShortTrain, VehiclesStandOnTheirRows)
         SCOPED_TRACE(::testing::Message() << c.lines << " lines, flight " << c.flight << ", x " << c.x);
         CursesScreen screen{c.lines, 80};
         run.opt_flight = c.flight;
-        EXPECT_EQ(short_train_frame(c.x, no_image), 0);
+        EXPECT_EQ(short_train_frame(c.x, no_image), Pass::goes_on);
 
         ExpectedScreen expected;
         put_train(expected, c.x, c.rows, c.picture);
@@ -82,22 +82,22 @@ TEST(ShortTrain, VehiclesStandOnTheirRows)
 TEST(ShortTrain, LastFramesOnlySmoke)
 {
     struct Case {
-        int flight;
+        bool flight;
         int x;
-        int result;
+        Pass result;
         int puff_row;  // the chimney's row when a puff is stored
     };
     const Case cases[] = {
-        {0, -84, 0, 8},
-        {1, -84, 0, -10},  // the top row has climbed to -9
-        {0, -85, -1, 0},
-        {1, -85, -1, 0},
+        {false, -84, Pass::goes_on, 8},
+        {true, -84, Pass::goes_on, -10},  // the top row has climbed to -9
+        {false, -85, Pass::over, 0},
+        {true, -85, Pass::over, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "flight " << c.flight << ", x " << c.x);
         CursesScreen screen{24, 80};
         run.opt_flight = c.flight;
-        run.opt_passengers = 1;
+        run.opt_passengers = true;
         screen.fill('.');
         EXPECT_EQ(short_train_frame(c.x, no_image), c.result);
         EXPECT_EQ(screen.inked(), 24 * 80);
@@ -123,7 +123,7 @@ TEST(ShortTrain, PassTurnsWheelsCleanly)
 
     CursesScreen screen{24, 80};
     int x = 79;
-    for (; short_train_frame(x, no_image) == 0; --x) {
+    for (; short_train_frame(x, no_image) == Pass::goes_on; --x) {
         if (x < -20)
             continue;  // the engine is out of view
         const int picture = pictures[x + 84];
@@ -151,7 +151,7 @@ TEST(ShortTrain, PassTurnsWheelsCleanly)
 TEST(ShortTrain, FlightClimbRhythm)
 {
     CursesScreen screen{24, 80};
-    run.opt_flight = 1;
+    run.opt_flight = true;
     // The engine's top row, read from a column only the engine covers, for
     // every frame in which some of the engine is in view.
     std::vector<std::pair<int, int>> runs;  // (top row, frames on it)
@@ -194,7 +194,7 @@ TEST(ShortTrain, MovingLeavesNoTrail)
     // each picture cover what the train showed a frame earlier. No chimney
     // frame among these pairs, so the smoke is not involved.
     struct Case {
-        int flight;
+        bool flight;
         int x;
     };
     const Case cases[] = {
@@ -208,7 +208,7 @@ TEST(ShortTrain, MovingLeavesNoTrail)
         {
             CursesScreen screen{24, 80};
             run.opt_flight = c.flight;
-            run.opt_passengers = 1;
+            run.opt_passengers = true;
             short_train_frame(c.x + 1, no_image);
             short_train_frame(c.x, no_image);
             ASSERT_EQ(forward_trail.count, 0);
@@ -216,7 +216,7 @@ TEST(ShortTrain, MovingLeavesNoTrail)
         }
         CursesScreen screen{24, 80};
         run.opt_flight = c.flight;
-        run.opt_passengers = 1;
+        run.opt_passengers = true;
         short_train_frame(c.x, no_image);
         EXPECT_GT(screen.inked(), 0);
         EXPECT_EQ(after_two, whole(screen));
@@ -244,7 +244,7 @@ TEST(ShortTrain, PassengersInWindows)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "x " << c.x);
         CursesScreen screen{24, 80};
-        run.opt_passengers = 1;
+        run.opt_passengers = true;
         short_train_frame(c.x, no_image);
 
         ExpectedScreen expected;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Chimney = int (*)(int, int);
+using Chimney = void (*)(int, int);
 
 // The two trails side by side: the forward one draws a puff from its anchor to
 // the right, the reverse one to the left and drifts the other way.
@@ -98,7 +98,7 @@ TEST(SmokeColumnTest, MultiplesOfFour)
         const SmokeTrail before = *c.d->trail;
         const std::string shown = whole(screen);
 
-        EXPECT_EQ(c.d->chimney(12, c.col), 0);
+        c.d->chimney(12, c.col);
 
         if (!c.works) {
             EXPECT_TRUE(same_trail(*c.d->trail, before));

@@ -1,0 +1,89 @@
+# shellcheck shell=bash
+# Sourced by the scripts that build or test in a clean chroot of a Debian
+# release (scripts/chroot-test): where the chroots come from, how they are
+# made and kept, and the subordinate ids that sbuild's and autopkgtest's
+# unshare modes need.
+
+# The Debian archive that chroots are made from: RAILSHOW_MIRROR if set, else
+# the first archive labelled Debian among this machine's apt sources, so that
+# a local mirror or a proxy set up for apt serves the chroots too. Prints
+# nothing when apt knows of none (its lists never fetched): mmdebstrap then
+# takes its own default.
+debian_mirror() {
+    if [ -n "${RAILSHOW_MIRROR:-}" ]; then
+        echo "$RAILSHOW_MIRROR"
+        return
+    fi
+    # shellcheck disable=SC2016 # apt's own fields
+    apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Target-Of: deb' 2>/dev/null | head -n 1
+}
+
+# Makes the tarball $2 of release $1 with mmdebstrap in unshare mode, the rest
+# being mmdebstrap's options, unless it is there already, less than a week
+# old and made by the same command from the same archive; chroot_refresh=true
+# makes it again all the same. Its log goes next to it, as TARBALL.log, and
+# the command that made it as TARBALL.recipe. One caller at a time per
+# tarball; others wait for it and then take what it made.
+release_chroot() {
+    local release=$1 tarball=$2 mirror recipe
+    # Named as the tarball is, so that mmdebstrap takes the same format.
+    local made
+    made=$(dirname "$tarball")/.new.$(basename "$tarball")
+    shift 2
+    mirror=$(debian_mirror)
+    # The archive's unstable may be a frozen snapshot, whose Release file is
+    # past its Valid-Until date.
+    [ "$release" != unstable ] || set -- --aptopt='Acquire::Check-Valid-Until "false"' "$@"
+    recipe=(mmdebstrap --mode=unshare "$@" "$release" "$made" ${mirror:+"$mirror"})
+    mkdir -p "$(dirname "$tarball")"
+    (
+        flock 7
+        if [ "${chroot_refresh:-false}" != true ] && [ -f "$tarball" ] && [ -z "$(find "$tarball" -mtime +6)" ] &&
+            printf '%s\n' "${recipe[@]}" | cmp -s - "$tarball.recipe"; then
+            exit 0
+        fi
+        local start=$SECONDS
+        echo "== $release: making the chroot $tarball${mirror:+ from $mirror} ==" >&2
+        if ! "${recipe[@]}" >"$tarball.log" 2>&1; then
+            rm -f "$made"
+            tail -n 30 "$tarball.log" >&2
+            echo "mmdebstrap could not make the $release chroot (log: $tarball.log)" >&2
+            exit 1
+        fi
+        mv "$made" "$tarball"
+        printf '%s\n' "${recipe[@]}" >"$tarball.recipe"
+        echo "$release: chroot made in $((SECONDS - start))s" >&2
+    ) 7>"$tarball.lock"
+}
+
+# Runs its arguments with a range of subordinate ids for root, which sbuild's
+# and autopkgtest's unshare modes ask newuidmap for, seen through a mount
+# namespace of its own when /etc/subuid has none: the machine's files stay as
+# they are. Another user must have a range of their own (see
+# need_subordinate_ids).
+with_ids() {
+    if [ "$(id -u)" -ne 0 ] || { grep -q '^root:' /etc/subuid && grep -q '^root:' /etc/subgid; } 2>/dev/null; then
+        "$@"
+        return
+    fi
+    local first ids status=0
+    first=$(awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }' \
+        /etc/subuid /etc/subgid 2>/dev/null)
+    ids=$(mktemp "${TMPDIR:-/tmp}/railshow-ids.XXXXXX")
+    echo "root:$first:65536" >"$ids"
+    # shellcheck disable=SC2016 # the inner shell's arguments
+    unshare --mount --propagation private -- sh -c \
+        'mount --bind "$0" /etc/subuid && mount --bind "$0" /etc/subgid && exec "$@"' "$ids" "$@" || status=$?
+    rm -f "$ids"
+    return "$status"
+}
+
+# Fails, saying what to do, for a user other than root without a range of
+# subordinate ids.
+need_subordinate_ids() {
+    [ "$(id -u)" -eq 0 ] && return
+    { grep -q "^$(id -un):" /etc/subuid && grep -q "^$(id -un):" /etc/subgid; } 2>/dev/null && return
+    echo "$(id -un) has no subordinate ids in /etc/subuid and /etc/subgid;" \
+        "as root: usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $(id -un)" >&2
+    return 1
+}
