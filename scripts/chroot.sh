@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build or test in a clean chroot of a Debian
-# release (scripts/chroot-test): where the chroots come from, how they are
-# made and kept, and the subordinate ids that sbuild's and autopkgtest's
-# unshare modes need.
+# release (scripts/chroot-test, scripts/cross): where the chroots come from,
+# how they are made and kept, and the subordinate ids that sbuild's and
+# autopkgtest's unshare modes need.
 
 # The Debian archive that chroots are made from: RAILSHOW_MIRROR if set, else
 # the first archive labelled Debian among this machine's apt sources, so that
@@ -21,9 +21,10 @@ debian_mirror() {
 # Makes the tarball $2 of release $1 with mmdebstrap in unshare mode, the rest
 # being mmdebstrap's options, unless it is there already, less than a week
 # old and made by the same command from the same archive; chroot_refresh=true
-# makes it again all the same. Its log goes next to it, as TARBALL.log, and
-# the command that made it as TARBALL.recipe. One caller at a time per
-# tarball; others wait for it and then take what it made.
+# makes it again all the same. $2 may also be a folder (no tarball's
+# extension), for a chroot that commands run in. Its log goes next to it, as
+# TARBALL.log, and the command that made it as TARBALL.recipe. One caller at a
+# time per tarball; others wait for it and then take what it made.
 release_chroot() {
     local release=$1 tarball=$2 mirror recipe
     # Named as the tarball is, so that mmdebstrap takes the same format.
@@ -38,18 +39,20 @@ release_chroot() {
     mkdir -p "$(dirname "$tarball")"
     (
         flock 7
-        if [ "${chroot_refresh:-false}" != true ] && [ -f "$tarball" ] && [ -z "$(find "$tarball" -mtime +6)" ] &&
-            printf '%s\n' "${recipe[@]}" | cmp -s - "$tarball.recipe"; then
+        if [ "${chroot_refresh:-false}" != true ] && [ -e "$tarball" ] && [ -f "$tarball.recipe" ] &&
+            [ -z "$(find "$tarball.recipe" -mtime +6)" ] && printf '%s\n' "${recipe[@]}" | cmp -s - "$tarball.recipe"; then
             exit 0
         fi
+        rm -rf "$made"
         local start=$SECONDS
         echo "== $release: making the chroot $tarball${mirror:+ from $mirror} ==" >&2
         if ! "${recipe[@]}" >"$tarball.log" 2>&1; then
-            rm -f "$made"
+            rm -rf "$made"
             tail -n 30 "$tarball.log" >&2
             echo "mmdebstrap could not make the $release chroot (log: $tarball.log)" >&2
             exit 1
         fi
+        rm -rf "$tarball" "$tarball.recipe"
         mv "$made" "$tarball"
         printf '%s\n' "${recipe[@]}" >"$tarball.recipe"
         echo "$release: chroot made in $((SECONDS - start))s" >&2
@@ -86,4 +89,25 @@ need_subordinate_ids() {
     echo "$(id -un) has no subordinate ids in /etc/subuid and /etc/subgid;" \
         "as root: usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $(id -un)" >&2
     return 1
+}
+
+# The clean chroot that release $1 builds the package in,
+# build/chroots/RELEASE.tar.zst, made as release_chroot makes it: the buildd
+# variant with the package's build dependencies for a build with its tests
+# (the first of any alternatives) and what sbuild adds to them, and lintian's
+# packages downloaded but not installed. Prints its path.
+package_chroot() {
+    local tarball=$PWD/build/chroots/$1.tar.zst depends
+    depends=$(perl -MDpkg::Control::Info -MDpkg::Deps -e '
+        my $source = Dpkg::Control::Info->new("debian/control")->get_source;
+        my $deps = deps_parse($source->{"Build-Depends"}, build_dep => 1,
+                              reduce_restrictions => 1, build_profiles => []);
+        print join(",", map { ($_->isa("Dpkg::Deps::OR") ? ($_->get_deps)[0] : $_)->{package} }
+                            $deps->get_deps), ",fakeroot\n";')
+    # shellcheck disable=SC2016 # mmdebstrap's hooks take the chroot as $1
+    release_chroot "$1" "$tarball" --variant=buildd --include="$depends" \
+        --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
+        --customize-hook='chroot "$1" apt-get clean' \
+        --customize-hook='chroot "$1" apt-get install --download-only -y -q lintian' >&2 &&
+        echo "$tarball"
 }
