@@ -25,9 +25,14 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${railshow_MULTIARCH})
 set(CMAKE_C_COMPILER ${railshow_GNU_TYPE}-gcc)
 set(CMAKE_CXX_COMPILER ${railshow_GNU_TYPE}-g++)
 
-# This machine's pkg-config, reading the target's files alone.
+# This machine's pkg-config, reading the target's files alone. The target's
+# library folders are the compiler's own to search, after its own C library:
+# an -L for them would put the target's multiarch C library ahead of the one
+# the cross compiler was built with, whose start files a static program takes
+# (a mix that crashes on s390x).
 set(PKG_CONFIG_EXECUTABLE pkg-config CACHE FILEPATH "pkg-config, reading the target's files" FORCE)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${railshow_MULTIARCH}/pkgconfig:/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_SYSTEM_LIBRARY_PATH} "/usr/lib/${railshow_MULTIARCH}:/lib/${railshow_MULTIARCH}")
 
 # qemu names its emulators by the GNU CPU, but for these two.
 set(railshow_qemu ${railshow_GNU_CPU})
