@@ -25,14 +25,20 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${railshow_MULTIARCH})
 set(CMAKE_C_COMPILER ${railshow_GNU_TYPE}-gcc)
 set(CMAKE_CXX_COMPILER ${railshow_GNU_TYPE}-g++)
 
-# This machine's pkg-config, reading the target's files alone. The target's
-# library folders are the compiler's own to search, after its own C library:
-# an -L for them would put the target's multiarch C library ahead of the one
-# the cross compiler was built with, whose start files a static program takes
-# (a mix that crashes on s390x).
+# This machine's pkg-config, reading the target's files alone.
 set(PKG_CONFIG_EXECUTABLE pkg-config CACHE FILEPATH "pkg-config, reading the target's files" FORCE)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${railshow_MULTIARCH}/pkgconfig:/usr/share/pkgconfig")
-set(ENV{PKG_CONFIG_SYSTEM_LIBRARY_PATH} "/usr/lib/${railshow_MULTIARCH}:/lib/${railshow_MULTIARCH}")
+
+# The C library that the cross compiler was built with, whose start files it
+# always takes, searched before the target's multiarch one that pkg-config's
+# -L for the target's folder (a static build's) would put first: a static
+# program from the start files of one and the library of the other crashes.
+execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libc.a
+  OUTPUT_VARIABLE railshow_libc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(railshow_libc_dir "${railshow_libc}" DIRECTORY)
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-L${railshow_libc_dir}")
+endforeach()
 
 # qemu names its emulators by the GNU CPU, but for these two.
 set(railshow_qemu ${railshow_GNU_CPU})
