@@ -5,6 +5,7 @@
 #include "run/options.hpp"
 #include "run/run_state.hpp"
 #include "screen/bounded_output.hpp"
+#include "screen/ending.hpp"
 #include "screen/frame.hpp"
 #include "trains/long_train.hpp"
 #include "trains/return_train.hpp"
@@ -28,25 +29,6 @@
 
 namespace {
 
-// Quit, hangup, termination and a closed pipe end the show at the end of the
-// frame, through the teardown, so that the terminal is given back first. The
-// handler only notes the signal, and cuts the frame's pause short. Installed
-// before curses starts, it keeps curses from putting its own on SIGTERM. A
-// signal that whoever started the show ignores stays ignored.
-void catch_ending_signals()
-{
-    struct sigaction noted {};
-    noted.sa_handler = note_ending_signal;
-    sigemptyset(&noted.sa_mask);
-    for (const int sig : {SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) {
-        struct sigaction before {};
-        sigaction(sig, nullptr, &before);
-        if (before.sa_handler != SIG_IGN)
-            sigaction(sig, &noted, nullptr);
-    }
-    let_alarm_through();
-}
-
 // A product rounded to double before it is cut to an integer, so that the
 // same draw gives the same integer on every machine: the x87 unit of i386
 // would otherwise cut its wider result (20.0 * 0.3 is 5.999... there, 6 in
@@ -58,7 +40,8 @@ double as_double(double product)
 }
 
 // Seeds the generator, makes the show deaf to the interrupt and suspend keys,
-// lets the signals that end it end it cleanly, and draws the run's parameters.
+// lets every signal that ends it end it cleanly (screen/ending.hpp), and
+// draws the run's parameters.
 void start_run()
 {
     const std::time_t now = std::time(nullptr);
@@ -74,7 +57,7 @@ void start_run()
 
     std::signal(SIGTSTP, SIG_IGN);
     std::signal(SIGINT, SIG_IGN);
-    catch_ending_signals();
+    catch_deadly_signals();
 
     // All three are drawn on every run, whatever the options.
     run.car_count = 10 + static_cast<int>(as_double(20.0 * drand48()));
@@ -212,13 +195,18 @@ void park_cursor()
     begin_wait();
     const bool bounded = ending_signal != 0;
     if ((!bounded && output_waits()) || output_has_room()) {
+        bool sent = false;
+        int error = 0;
+        const auto park = [&] {
+            mvcur(0, COLS - 1, LINES - 1, 0);
+            sent = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+            error = errno;
+            return sent;
+        };
         if (bounded)
-            begin_bounded_write();
-        mvcur(0, COLS - 1, LINES - 1, 0);
-        const bool sent = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-        const int error = errno;
-        if (bounded)
-            end_bounded_write(sent);
+            send_bounded(park);
+        else
+            park();
         if (!sent)
             note_lost_write(error);
     }
@@ -228,22 +216,38 @@ void park_cursor()
 
 // A signal that ended the show ends the program as it would have at once, so
 // that whoever started it sees it; else a failed write, or the failure the
-// show could not go on for, gets its line and status 1.
+// show could not go on for, gets its line and status 1. A signal that comes
+// while the line waits for the terminal cuts the wait short, and the line is
+// lost.
 int end_run(const char* failure)
 {
+    const bool failed = write_error != 0 || failure != nullptr;
+    begin_wait();
+    if (ending_signal == 0 && write_error != 0)
+        std::fprintf(stderr, "railshow: cannot write the show: %s\n", std::strerror(write_error));
+    else if (ending_signal == 0 && failure != nullptr)
+        std::fprintf(stderr, "railshow: %s\n", failure);
+    end_wait();
     if (const int sig = ending_signal; sig != 0) {
         std::signal(sig, SIG_DFL);
         std::raise(sig);
     }
-    if (write_error != 0) {
-        std::fprintf(stderr, "railshow: cannot write the show: %s\n", std::strerror(write_error));
-        return EXIT_FAILURE;
+    return failed ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+// endwin's output and its drain of the terminal's queue: once the show is
+// ending, no longer than until the deadline.
+void leave_screen()
+{
+    begin_wait();
+    if (ending_signal != 0) {
+        const BoundedWait wait(ending_deadline());
+        endwin();
+    } else {
+        endwin();
     }
-    if (failure != nullptr) {
-        std::fprintf(stderr, "railshow: %s\n", failure);
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
+    end_wait();
+    forget_exit_sequences();
 }
 
 // The one way out once curses has the screen, however the show ended.
@@ -251,7 +255,7 @@ int tear_down(const char* failure)
 {
     drop_typed_keys();
     park_cursor();
-    endwin();
+    leave_screen();
     return end_run(failure);
 }
 
@@ -269,20 +273,26 @@ int main(int argc, char** argv)
 
     if (const char* refusal = terminal_refusal())
         return end_run(refusal);
+    // Each frame must reach the terminal whole, in one write. ncurses sends
+    // its buffer out at every cursor move until it has once been through
+    // endwin and back, so go out and back before the first frame; the way in
+    // and out is dropped, and the first refresh enters the full-screen mode.
+    drop_output(true);
     // As initscr, but a screen that cannot be had gets the show's own message.
-    if (newterm(nullptr, stdout, stdin) == nullptr)
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        drop_output(false);
         return end_run(reason("not enough memory for a screen of %d lines and %d columns", LINES, COLS));
+    }
+    keep_exit_sequences();
     def_prog_mode();
     noecho();
     leaveok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
-    // Each frame must reach the terminal whole, in one write. ncurses sends
-    // its buffer out at every cursor move until it has once been through
-    // endwin and back, so go out and back before the first frame. And it
-    // would poll for typed keys at every refresh, although the show reads
-    // none.
+    // And ncurses would poll for typed keys at every refresh, although the
+    // show reads none.
     typeahead(-1);
     endwin();
+    drop_output(false);
     wrefresh(stdscr);
 
     const int crossing_col = (3 * COLS) / 10;

@@ -7,11 +7,18 @@
 // goes out through stdio (the cursor park) does not pass here; the teardown
 // checks its flush.
 //
+// Curses writes again at once after EAGAIN, so on a standard output that
+// does not wait by itself (left so by whoever started the show) the watch
+// waits for room first, as a blocking write would have waited.
+//
 // Once an ending signal is noted, a write may not wait on a terminal that has
 // stopped reading: what finds no room within a frame, or is cut short after
 // a frame of waiting for more room, is dropped, and curses is told it went
 // out. A signal that comes just after the look at ending_signal, before the
 // write has begun to wait, cuts that wait short all the same (begin_wait).
+//
+// While output is dropped (the start-up's way out of the screen and back,
+// see drop_output), the terminal gets none of it: curses is told it went out.
 //
 // The definition must stay in the program's dynamic symbol table, whatever
 // the visibility the program is built with, for the curses library to bind
@@ -19,7 +26,7 @@
 // known to do so, so the build leaves the watch out elsewhere.
 
 #include "screen/bounded_output.hpp"
-#include "screen/frame.hpp"
+#include "screen/ending.hpp"
 
 #include <cerrno>
 
@@ -52,10 +59,14 @@ ssize_t bounded_write(const void* buf, size_t count)
 {
     if (!output_has_room())
         return static_cast<ssize_t>(count);
-    begin_bounded_write();
-    const ssize_t n = pass_on(STDOUT_FILENO, buf, count);
-    const int error = errno;
-    if (end_bounded_write(n == static_cast<ssize_t>(count)))
+    ssize_t n = 0;
+    int error = 0;
+    const bool stalled = send_bounded([&] {
+        n = pass_on(STDOUT_FILENO, buf, count);
+        error = errno;
+        return n == static_cast<ssize_t>(count);
+    });
+    if (stalled)
         return static_cast<ssize_t>(count);
     errno = error;
     return n;
@@ -69,9 +80,13 @@ extern "C" __attribute__((visibility("default"))) ssize_t write(int fd, const vo
 {
     if (fd != STDOUT_FILENO)
         return pass_on(fd, buf, count);
+    if (output_dropped())
+        return static_cast<ssize_t>(count);
     begin_wait();
-    const ssize_t n = ending_signal != 0 ? bounded_write(buf, count) : pass_on(fd, buf, count);
+    ssize_t n = ending_signal != 0 ? bounded_write(buf, count) : pass_on(fd, buf, count);
     const int error = errno;
+    if (n < 0 && error == EAGAIN && !output_has_room())
+        n = static_cast<ssize_t>(count);
     end_wait();
     if (n < 0)
         note_write_failure(error);

@@ -1,38 +1,23 @@
 #include "screen/bounded_output.hpp"
 
-#include "screen/frame.hpp"
+#include "screen/ending.hpp"
 
 #include <cerrno>
-#include <csignal>
 
 #include <poll.h>
-#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// The longest pause between two frames, in milliseconds, rounded up.
-constexpr int frame_ms = FRAME_PAUSE_LIMIT_US / 1000;
-
 bool stalled = false;
+bool dropped = false;
 
-volatile std::sig_atomic_t alarm_installed = 0;
-volatile std::sig_atomic_t alarm_rang = 0;
-
-void note_alarm(int /*sig*/)
+// The poll's answer: room, or an error that the write itself is left to
+// meet and report.
+bool room_or_error(int ready, int error)
 {
-    alarm_rang = 1;
-}
-
-// Found by whichever write first waits in vain: the output queued for the
-// terminal is thrown away then, once, before anything drains it.
-void note_stall()
-{
-    if (!stalled) {
-        stalled = true;
-        tcflush(STDOUT_FILENO, TCOFLUSH);
-    }
+    return ready > 0 || (ready < 0 && error != EINTR);
 }
 
 } // namespace
@@ -51,16 +36,28 @@ void note_lost_write(int error)
 
 bool output_has_room()
 {
-    if (stalled)
+    if (output_stalled())
         return false;
     pollfd out{STDOUT_FILENO, POLLOUT, 0};
     for (;;) {
         begin_wait();
-        const int ready = poll(&out, 1, ending_signal != 0 ? frame_ms : -1);
+        if (ending_signal != 0) {
+            end_wait();
+            break;
+        }
+        const int ready = poll(&out, 1, -1);
         const int error = errno;
         end_wait();
-        // An error of poll is left for the write itself to meet and report.
-        if (ready > 0 || (ready < 0 && error != EINTR))
+        if (room_or_error(ready, error))
+            return true;
+    }
+    // Each signal from now on cuts the poll short, and the next one waits
+    // only for what is left of the same wait.
+    stop_cutting();
+    const timespec end = wait_end();
+    for (;;) {
+        const int ready = poll(&out, 1, ms_until(end));
+        if (room_or_error(ready, errno))
             return true;
         if (ready == 0) {
             note_stall();
@@ -72,48 +69,27 @@ bool output_has_room()
 void reset_output_stall()
 {
     stalled = false;
-    alarm_rang = 0;
 }
 
 bool output_stalled()
 {
-    return stalled;
+    return stalled || past_deadline();
 }
 
-void begin_bounded_write()
+void note_stall()
 {
-    alarm_rang = 0;
-    ring_alarm_every(frame_ms);
-}
-
-bool end_bounded_write(bool whole)
-{
-    ring_alarm_every(0);
-    if (!whole && alarm_rang != 0)
-        note_stall();
-    return stalled;
-}
-
-void ring_alarm_every(int ms)
-{
-    // Installed whatever the disposition it found, since an alarm that is
-    // ignored would cut nothing short; the show sets none of its own.
-    if (ms > 0 && alarm_installed == 0) {
-        struct sigaction cut {};
-        cut.sa_handler = note_alarm;
-        sigemptyset(&cut.sa_mask);
-        sigaction(SIGALRM, &cut, nullptr);
-        alarm_installed = 1;
+    if (!stalled) {
+        stalled = true;
+        tcflush(STDOUT_FILENO, TCOFLUSH);
     }
-    const timeval every{0, static_cast<suseconds_t>(ms) * 1000};
-    const itimerval timer{every, every};
-    setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
-void let_alarm_through()
+void drop_output(bool dropping)
 {
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
+    dropped = dropping;
+}
+
+bool output_dropped()
+{
+    return dropped;
 }

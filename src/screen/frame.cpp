@@ -1,21 +1,12 @@
 #include "screen/frame.hpp"
 
 #include "screen/bounded_output.hpp"
-
-#include <csignal>
+#include "screen/ending.hpp"
 
 #include <curses.h>
 #include <unistd.h>
 
-volatile std::sig_atomic_t ending_signal = 0;
-int write_error = 0;
-
 namespace {
-
-// How deep in begin_wait the show is, and whether the handler set the alarm
-// ringing for that wait.
-volatile std::sig_atomic_t waits = 0;
-volatile std::sig_atomic_t wait_cut = 0;
 
 bool stopped()
 {
@@ -26,34 +17,8 @@ bool stopped()
 
 void reset_stop_state()
 {
-    ending_signal = 0;
-    write_error = 0;
-    waits = 0;
-    wait_cut = 0;
+    reset_ending();
     reset_output_stall();
-}
-
-void note_ending_signal(int sig)
-{
-    ending_signal = sig;
-    if (waits > 0 && wait_cut == 0) {
-        wait_cut = 1;
-        ring_alarm_every(1);
-    }
-}
-
-void begin_wait()
-{
-    waits = waits + 1;
-}
-
-void end_wait()
-{
-    waits = waits - 1;
-    if (waits == 0 && wait_cut != 0) {
-        ring_alarm_every(0);
-        wait_cut = 0;
-    }
 }
 
 Show end_frame(int delay)

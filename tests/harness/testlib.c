@@ -21,16 +21,17 @@
  *                             large as struct railshow_test_probe: the library
  *                             keeps the program's own state there
  *   RAILSHOW_TEST_HOLD        with the probe: "point:n" items, comma-separated,
- *                             point one of pause, write, room and endwin (see
+ *                             point one of pause, write, poll, room and endwin (see
  *                             RAILSHOW_AT_...): the n-th time the program comes
  *                             to the point, it waits there until the test lets
  *                             it go on
- *   RAILSHOW_TEST_RAISE_AT    "point:n:signal" items, point pause or write: the
+ *   RAILSHOW_TEST_RAISE_AT    "point:n:signal" items, points as for the hold: the
  *                             n-th time the program comes to the point, after
  *                             any hold there, it sends itself the signal
  *   RAILSHOW_TEST_RING_FIRST  (any value) a write to fd 1 made while the
- *                             interval timer runs begins only once the timer
- *                             has rung, as if it had rung just before
+ *                             program's alarm (the first timer it creates) is
+ *                             set begins only once it has rung, as if it had
+ *                             rung just before
  *   RAILSHOW_TEST_WRITE_ERRORS  errno values, comma-separated: the writes to
  *                             fd 1 after the first pause fail with them in
  *                             turn, without reaching the system
@@ -213,7 +214,7 @@ static int write_errors_count, write_errors_used;
 
 static uint32_t point_named(const char *name, size_t length)
 {
-    static const char *const names[] = {"pause", "write", "room", "endwin"};
+    static const char *const names[] = {"pause", "write", "room", "endwin", "poll"};
     for (uint32_t i = 0; i < sizeof names / sizeof names[0]; ++i)
         if (strlen(names[i]) == length && strncmp(names[i], name, length) == 0)
             return i + 1;
@@ -404,11 +405,28 @@ int usleep(useconds_t us)
 
 /* ---- output and the checks curses makes for typed keys ---- */
 
-/* Waits for the interval timer to ring, if it runs. */
+/* The program's alarm: the first timer it creates. */
+static timer_t alarm_timer;
+static int have_alarm;
+
+int timer_create(clockid_t clock, struct sigevent *event, timer_t *timer)
+{
+    static int (*next)(clockid_t, struct sigevent *, timer_t *);
+    RESOLVE_NEXT(next, "timer_create");
+    const int made = next(clock, event, timer);
+    if (made == 0 && !have_alarm) {
+        alarm_timer = *timer;
+        have_alarm = 1;
+    }
+    return made;
+}
+
+/* Waits for the alarm to ring, if it is set. */
 static void wait_for_ring(void)
 {
-    struct itimerval timer;
-    if (getitimer(ITIMER_REAL, &timer) != 0 || (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0))
+    struct itimerspec timer;
+    if (!have_alarm || timer_gettime(alarm_timer, &timer) != 0 ||
+        (timer.it_value.tv_sec == 0 && timer.it_value.tv_nsec == 0))
         return;
     sigset_t now;
     sigprocmask(SIG_BLOCK, NULL, &now);
@@ -441,7 +459,9 @@ ssize_t write(int fd, const void *buf, size_t count)
             wait_for_ring();
         PROBE_ADD(writes_begun, 1);
     }
-    long n = syscall(SYS_write, fd, buf, count);
+    static ssize_t (*next)(int, const void *, size_t);
+    RESOLVE_NEXT(next, "write");
+    long n = next(fd, buf, count);
     if (fd == 1) {
         const int error = errno;
         probe_write_ended(n, count, error);
@@ -479,6 +499,7 @@ int poll(struct pollfd *fds, nfds_t nfds, int timeout)
     if (nfds != 1 || fds[0].fd != 1 || !(fds[0].events & POLLOUT))
         return next(fds, nfds, timeout);
     static uint32_t room_polls;
+    arrive(RAILSHOW_AT_POLL, room_polls + 1);
     PROBE_ADD(room_polls_begun, 1);
     const int ready = next(fds, nfds, timeout);
     const int error = errno;

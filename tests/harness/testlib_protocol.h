@@ -55,7 +55,8 @@ enum {
     RAILSHOW_AT_PAUSE = 1, /* usleep, as it is called: after the frame's stop check */
     RAILSHOW_AT_WRITE = 2, /* a write to fd 1, before its system call */
     RAILSHOW_AT_ROOM = 3,  /* a poll of fd 1 for room, once it has returned */
-    RAILSHOW_AT_ENDWIN = 4 /* endwin, before it does anything */
+    RAILSHOW_AT_ENDWIN = 4, /* endwin, before it does anything */
+    RAILSHOW_AT_POLL = 5    /* a poll of fd 1 for room, before its system call */
 };
 
 #endif

@@ -15,5 +15,6 @@ REPLACED(int, select, (int nfds, fd_set *readfds, fd_set *writefds, fd_set *exce
 REPLACED(int, setupterm, (const char *type, int fd, int *found))
 REPLACED(struct screen *, newterm, (const char *type, FILE *out, FILE *in))
 REPLACED(int, endwin, (void))
+REPLACED(int, timer_create, (clockid_t clock, struct sigevent *event, timer_t *timer))
 REPLACED(void *, malloc, (size_t size))
 REPLACED(void, free, (void *p))

@@ -25,8 +25,9 @@ using harness::RunResult;
 using harness::RunSpec;
 
 // The first frame also carries the start-up: curses goes out through endwin
-// and back once before the show begins, and each way leaves in a write.
-constexpr std::uint64_t START_UP_WRITES = 2;
+// and back once before the show begins, and the way back in, the only one
+// the terminal gets, leaves in a write of its own.
+constexpr std::uint64_t START_UP_WRITES = 1;
 
 // Per frame: what the terminal got; the screens it showed are in a log beside.
 struct FrameRecord {
@@ -69,6 +70,7 @@ void expect_one_write_per_changed_frame(const std::vector<FrameRecord>& frames, 
 struct Reference {
     const char* term;
     std::uint64_t bytes;  // the whole reference run, as committed
+    bool full_screen;     // the description has one (smcup): entered once
 
     friend void PrintTo(const Reference& r, std::ostream* os) { *os << r.term; }
 };
@@ -83,6 +85,7 @@ TEST_P(ReferenceRun, Writes)
     const RunResult r = record(reference_run(ref.term), frames, screens);
     ASSERT_TRUE(r.ok()) << r.summary();
     EXPECT_EQ(r.polls, 0u);
+    EXPECT_EQ(r.end.alt_entries, ref.full_screen ? 1 : 0) << "how often the full-screen mode was entered";
     expect_one_write_per_changed_frame(frames, screens);
 
     // A program change must leave every byte as it was; a cheaper one writes
@@ -95,11 +98,11 @@ TEST_P(ReferenceRun, Writes)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ReferenceRun,
-                         testing::Values(Reference{"xterm-256color", 1778052},
-                                         Reference{"screen-256color", 1775540},
-                                         Reference{"tmux-256color", 1775540},
-                                         Reference{"linux", 1778351},
-                                         Reference{"vt100", 1929968}),
+                         testing::Values(Reference{"xterm-256color", 1777981, true},
+                                         Reference{"screen-256color", 1775488, true},
+                                         Reference{"tmux-256color", 1775488, true},
+                                         Reference{"linux", 1778320, false},
+                                         Reference{"vt100", 1929931, false}),
                          [](const testing::TestParamInfo<Reference>& info) {
                              std::string name = info.param.term;
                              std::erase(name, '-');

@@ -249,6 +249,8 @@ public:
         return true;
     }
 
+    bool asleep() const { return state() == 'S'; }
+
 private:
     char state() const
     {
@@ -342,6 +344,30 @@ TEST(NonBlockingOutput, RetryIsNoFailure)
                                               << whole_show().size();
 }
 
+// Output held with Ctrl-S on a standard output that does not wait by itself:
+// each write that meets EAGAIN is followed by a wait for room, so once the
+// program sleeps it sleeps in one, having met EAGAIN no more often than it
+// began to wait (curses alone would write again at once, without end).
+// Ctrl-Q, and the show plays to its end.
+TEST(NonBlockingOutput, HeldWaitsForRoom)
+{
+    FreeRun run({"--nonblocking"});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_while([&] { return run.output().size() < 20000; })) << "the show ended early";
+    ASSERT_TRUE(run.hold_output(true));
+    ASSERT_TRUE(run.probe().wait_for(
+        [](const State& s) { return s.room_polls_begun > s.room_polls_ended && s.eagain > 0; }, guard))
+        << "the program did not wait for room: " << run.whereabouts();
+    ASSERT_TRUE(FreeRun::poll_for([&] { return run.asleep(); })) << run.whereabouts();
+    const State waiting = run.probe().now();
+    EXPECT_EQ(waiting.eagain, waiting.room_polls_begun) << waiting.writes_begun << " writes";
+    ASSERT_TRUE(run.hold_output(false));
+    run.read_to_end();
+    expect_exit_0(run);
+    EXPECT_TRUE(run.output() == whole_show()) << run.output().size() << " bytes where the show has "
+                                              << whole_show().size();
+}
+
 // Output held with Ctrl-S keeps the program waiting in a write; a resize
 // sends it SIGWINCH there, which cuts the write short. Ctrl-Q lets the rest
 // go, and the show plays to its end at the new size.
@@ -366,48 +392,6 @@ TEST(HeldOutput, ResizeIsNoFailure)
     EXPECT_EQ(harness::not_given_back(run.modes(), end, 30), "") << "the show did not reach its end at the new size";
 }
 
-// At the end of the show, output held: the cursor's park waits for it, on a
-// standard output that does not wait by itself too, and a resize meanwhile
-// is held off rather than cut the park short (which would lose it: stdio
-// forgets what a write cut short left). Ctrl-Q, and the park goes out whole.
-struct ParkCase {
-    const char* name;
-    bool nonblocking;
-};
-
-class HeldPark : public testing::TestWithParam<ParkCase> {};
-
-TEST_P(HeldPark, GoesOutWhole)
-{
-    const bool nonblocking = GetParam().nonblocking;
-    FreeRun run(nonblocking ? std::vector<std::string>{"--nonblocking"} : std::vector<std::string>{},
-                {{"RAILSHOW_TEST_HOLD", "pause:" + std::to_string(frames)}});
-    ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.read_while([&] { return run.probe().now().held != RAILSHOW_AT_PAUSE; }))
-        << "the show did not reach its last pause";
-    ASSERT_TRUE(run.hold_output(true));
-    run.probe().release();
-    if (nonblocking) {
-        EXPECT_TRUE(run.probe().wait_for([](const State& s) { return s.room_polls_begun > s.room_polls_ended; },
-                                         guard))
-            << "the park did not wait for room";
-    } else {
-        ASSERT_TRUE(run.wait_until_asleep_after_hold(1)) << "the park did not wait for the held output";
-        const winsize larger{30, 100, 0, 0};
-        ASSERT_EQ(::ioctl(run.master(), TIOCSWINSZ, &larger), 0);
-        EXPECT_TRUE(FreeRun::poll_for([&] { return run.signal_pending(SIGWINCH); }))
-            << "the resize reached the program while its park was on its way";
-    }
-    ASSERT_TRUE(run.hold_output(false));
-    run.read_to_end();
-    expect_exit_0(run);
-    EXPECT_EQ(harness::not_given_back(run.modes(), harness::replay(run.output(), 24, 80), 24), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(, HeldPark,
-                         testing::Values(ParkCase{"Blocking", false}, ParkCase{"NonBlocking", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // A program that dumps core must not leave files in the build tree.
 void no_core_files()
 {
@@ -426,6 +410,74 @@ void expect_ended_by(FreeRun& run, int sig)
         return;  // qemu-user writes "uncaught target signal" there itself when the program dies of it
     EXPECT_EQ(run.error_text(), "");
 }
+
+// At the end of the show, output held: the cursor's park waits for it, on a
+// standard output that does not wait by itself too, and a resize meanwhile
+// is held off rather than cut the park short (which would lose it: stdio
+// forgets what a write cut short left). Ctrl-Q, and the park goes out whole.
+// Or, while the park waits, an ending signal: it cuts the wait short, the
+// output is found stalled within a frame, and the program ends by the
+// signal; a second and a third one, sent while it waits for room once the
+// show is ending, change none of that.
+struct ParkCase {
+    const char* name;
+    bool nonblocking;
+    std::vector<int> signals;  // sent in turn while the park waits; the first ends the show
+};
+
+class HeldPark : public testing::TestWithParam<ParkCase> {
+protected:
+    static void SetUpTestSuite() { no_core_files(); }
+};
+
+TEST_P(HeldPark, GoesOutWhole)
+{
+    const ParkCase& c = GetParam();
+    FreeRun run(c.nonblocking ? std::vector<std::string>{"--nonblocking"} : std::vector<std::string>{},
+                {{"RAILSHOW_TEST_HOLD", "pause:" + std::to_string(frames)}});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_while([&] { return run.probe().now().held != RAILSHOW_AT_PAUSE; }))
+        << "the show did not reach its last pause";
+    ASSERT_TRUE(run.hold_output(true));
+    run.probe().release();
+    const auto waits_for_room = [&](std::uint32_t after) {
+        return run.probe().wait_for(
+            [&](const State& s) { return s.room_polls_begun > after && s.room_polls_begun > s.room_polls_ended; },
+            guard);
+    };
+    if (c.nonblocking) {
+        EXPECT_TRUE(waits_for_room(0)) << "the park did not wait for room";
+    } else {
+        ASSERT_TRUE(run.wait_until_asleep_after_hold(1)) << "the park did not wait for the held output";
+    }
+    if (!c.signals.empty()) {
+        const std::uint32_t before = run.probe().now().room_polls_begun;
+        ASSERT_EQ(::kill(run.pid(), c.signals[0]), 0);
+        if (c.signals.size() > 1) {
+            EXPECT_TRUE(waits_for_room(before)) << "no wait for room once the show was ending";
+        }
+        for (std::size_t i = 1; i < c.signals.size(); ++i)
+            ::kill(run.pid(), c.signals[i]);
+        expect_ended_by(run, c.signals[0]);
+        return;
+    }
+    if (!c.nonblocking) {
+        const winsize larger{30, 100, 0, 0};
+        ASSERT_EQ(::ioctl(run.master(), TIOCSWINSZ, &larger), 0);
+        EXPECT_TRUE(FreeRun::poll_for([&] { return run.signal_pending(SIGWINCH); }))
+            << "the resize reached the program while its park was on its way";
+    }
+    ASSERT_TRUE(run.hold_output(false));
+    run.read_to_end();
+    expect_exit_0(run);
+    EXPECT_EQ(harness::not_given_back(run.modes(), harness::replay(run.output(), 24, 80), 24), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeldPark,
+                         testing::Values(ParkCase{"Blocking", false, {}}, ParkCase{"NonBlocking", true, {}},
+                                         ParkCase{"BlockingEnded", false, {SIGTERM, SIGHUP, SIGUSR1}},
+                                         ParkCase{"NonBlockingEnded", true, {SIGTERM, SIGHUP, SIGUSR1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the program did with its output after a moment: writes begun, of
 // them cut short, and waits for room, of them in vain.
@@ -494,6 +546,9 @@ struct Moment {
     const char* hold;       // RAILSHOW_TEST_HOLD: where the terminal stops reading
     std::vector<std::string> launch;
     Outcome after;  // what the program did with its output after the hold
+    // RAILSHOW_TEST_RAISE_AT items for a second and a third signal, at the
+    // wait that comes after the hold: they change none of the above.
+    const char* later = "";
 };
 
 class StalledWhileHeld : public testing::TestWithParam<Moment> {
@@ -504,7 +559,8 @@ protected:
 TEST_P(StalledWhileHeld, Ends)
 {
     const Moment& c = GetParam();
-    FreeRun run(c.launch, {{"RAILSHOW_TEST_RAISE_AT", std::string(c.signal_at) + ":15"},
+    const std::string later = *c.later != '\0' ? std::string(",") + c.later : "";
+    FreeRun run(c.launch, {{"RAILSHOW_TEST_RAISE_AT", std::string(c.signal_at) + ":15" + later},
                            {"RAILSHOW_TEST_HOLD", c.hold},
                            {"RAILSHOW_TEST_RING_FIRST", "1"}});
     ASSERT_TRUE(run.started());
@@ -531,7 +587,13 @@ INSTANTIATE_TEST_SUITE_P(, StalledWhileHeld,
         Moment{"InEndwinsWrite", "pause:5", "room:2", {}, {1, 1, 0, 0}},
         Moment{"InEndwinsWriteAlarmBlocked", "pause:5", "room:2", {"--block=14"}, {1, 1, 0, 0}},
         Moment{"BeforeEndwinsWrite", "pause:5", "endwin:2", {}, {0, 0, 1, 1}},
-        Moment{"JustBeforeAWrite", "write:200", "write:200", {}, {1, 1, 1, 1}}),
+        Moment{"JustBeforeAWrite", "write:200", "write:200", {}, {1, 1, 1, 1}},
+        Moment{"TwoMoreInThePark", "pause:5", "room:1", {}, {0, 0, 0, 0}, "room:1:1,room:1:10"},
+        Moment{"TwoMoreInEndwinsWrite", "pause:5", "room:2", {}, {1, 1, 0, 0}, "room:2:1,room:2:10"},
+        Moment{"TwoMoreBeforeEndwinsWait", "pause:5", "endwin:2", {}, {0, 0, 1, 1}, "poll:2:1,poll:2:10"},
+        Moment{"TwoMoreBeforeEndwinsWaitNonBlocking", "pause:5", "endwin:2", {"--nonblocking"}, {0, 0, 1, 1},
+               "endwin:2:1,endwin:2:10"},
+        Moment{"TwoMoreAfterAWrite", "write:200", "write:200", {}, {1, 1, 1, 1}, "poll:1:1,poll:1:10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A terminal that refuses two writes in two ways: the first refusal is the

@@ -6,6 +6,7 @@
 //          [--stdout=closed|file:PATH|pipe:PATH|pipe-closed-after:N|pipe-closed]
 //          [--stderr=terminal] [--noflsh] [--nonblocking] [--address-space=BYTES]
 //          [--ignore=SIGNAL]... [--block=SIGNAL]... [--winsize=ROWSxCOLS]
+//          [--interval-timer=MS]
 //          -- program [argument...]
 //
 //   --stdin=pipe:TEXT          a pipe holding TEXT, its writer gone
@@ -25,6 +26,9 @@
 //                              may leave it (the mask is kept across exec)
 //   --winsize=ROWSxCOLS        the terminal says it is of that size (stty rows
 //                              cols), whatever size the harness shows it at
+//   --interval-timer=MS        a real-time interval timer ringing (SIGALRM)
+//                              every MS milliseconds from MS on, which exec
+//                              keeps, as `alarm` leaves one to what it starts
 
 #include "emulator.hpp"
 
@@ -41,6 +45,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -132,6 +137,13 @@ int main(int argc, char** argv)
             sigemptyset(&blocked);
             if (sigaddset(&blocked, std::atoi(a.c_str() + 8)) != 0 || sigprocmask(SIG_BLOCK, &blocked, nullptr) != 0)
                 fail("block " + a.substr(8));
+        }
+        else if (a.rfind("--interval-timer=", 0) == 0) {
+            const long ms = std::atol(a.c_str() + 17);
+            const timeval every{ms / 1000, (ms % 1000) * 1000};
+            const itimerval timer{every, every};
+            if (::setitimer(ITIMER_REAL, &timer, nullptr) != 0)
+                fail("setitimer");
         }
         else if (a.rfind("--winsize=", 0) == 0)
             terminal_size = a.substr(10);

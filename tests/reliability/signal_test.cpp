@@ -1,8 +1,9 @@
 // Signals during a run. The interrupt and suspend signals are ignored from
 // before the screen is set up, so they change nothing, however often they
-// come. Quit, hangup, termination and a closed pipe end the show at the end
-// of the frame they come in: the teardown gives the terminal back, and then
-// the program ends by that very signal, as any program would.
+// come. Every other signal whose default action ends a program ends the show
+// at the end of the frame it comes in: the teardown gives the terminal back,
+// and then the program ends by that very signal, as any program would. A
+// crash gives the terminal back at once and ends the program by its signal.
 
 #include "emulator.hpp"
 #include "reliability.hpp"
@@ -146,6 +147,16 @@ struct Ending {
     std::uint64_t frame;
 };
 
+// qemu-user writes "uncaught target signal" to standard error itself when
+// the program dies of a signal that dumps core.
+bool dumps_core(int sig)
+{
+    for (const int core : {SIGQUIT, SIGXCPU, SIGXFSZ, SIGSYS, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP})
+        if (sig == core)
+            return true;
+    return false;
+}
+
 class EndingSignals : public Signals, public testing::WithParamInterface<Ending> {};
 
 // The frame the signal comes in is never released by the harness: the show
@@ -162,9 +173,55 @@ TEST_P(EndingSignals, End)
     EXPECT_EQ(r.term_signal, c.sig);
     EXPECT_EQ(r.frames, c.frame + 1);
     EXPECT_EQ(harness::not_given_back(r, 24), "");
-    if (harness::emulated && c.sig == SIGQUIT)
-        GTEST_SKIP() << "standard error is not checked: qemu-user writes \"uncaught target signal\" there "
-                        "itself when the program dies of a signal that dumps core";
+    if (harness::emulated && dumps_core(c.sig))
+        GTEST_SKIP() << "standard error is not checked: qemu-user writes there itself";
+    EXPECT_EQ(r.stderr_text, "");
+}
+
+// A crash, at a frame's pause (the test library raises it there): the
+// terminal gets its modes back and leaves the full-screen mode with the
+// cursor shown, though nothing parks the cursor; the program dies by the
+// signal, with the core dump the limits allow (none here).
+class Crashes : public Signals, public testing::WithParamInterface<Ending> {};
+
+TEST_P(Crashes, GiveTheTerminalBack)
+{
+    const Ending& c = GetParam();
+    harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
+    setup.env.emplace_back("RAILSHOW_TEST_RAISE_AT",
+                           "pause:" + std::to_string(c.frame + 1) + ":" + std::to_string(c.sig));
+    const auto r = harness::run_show(setup);
+    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.term_signal, c.sig);
+    EXPECT_EQ(r.frames, c.frame);  // the crashing pause sends the harness no word
+    EXPECT_TRUE(harness::same_modes(r.tty, harness::fresh_tty_modes())) << harness::describe_modes(r.tty);
+    EXPECT_GT(r.end.alt_entries, 0);
+    EXPECT_FALSE(r.end.alt_screen);
+    EXPECT_TRUE(r.end.cursor_visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Crashes,
+                         testing::Values(Ending{"Segv", SIGSEGV, 0}, Ending{"Bus", SIGBUS, FIRST_PASS + 100},
+                                         Ending{"Ill", SIGILL, INTERLUDE + 3}, Ending{"Fpe", SIGFPE, 40},
+                                         Ending{"Abrt", SIGABRT, RETURN_PASS + 10}, Ending{"Trap", SIGTRAP, LAST}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A real-time interval timer left running by whoever started the show
+// (`alarm 1; exec railshow`) rings from outside, again and again: the first
+// ring ends the show like SIGTERM, whenever it comes, and the later ones
+// change nothing. The harness holds a frame for good, so that the show is
+// still on when it rings.
+TEST_F(Signals, InheritedIntervalTimer)
+{
+    harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
+    setup.program = reliability::launch_path();
+    setup.args = {"--interval-timer=100", "--", harness::railshow_binary()};
+    setup.actions = {Action::hold(FIRST_PASS + 5)};
+    const auto r = harness::run_show(setup);
+    ASSERT_FALSE(r.exited) << r.summary().substr(0, 2000);
+    EXPECT_EQ(r.term_signal, SIGALRM);
+    EXPECT_LE(r.frames, FIRST_PASS + 6);
+    EXPECT_EQ(harness::not_given_back(r, 24), "");
     EXPECT_EQ(r.stderr_text, "");
 }
 
@@ -240,16 +297,34 @@ INSTANTIATE_TEST_SUITE_P(, EndingAtStartUp,
                     StartUp{"ScreenRefused", std::nullopt, "xterm-256color", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(, EndingSignals,
-                         testing::Values(Ending{"TermInClosing", SIGTERM, 40},
-                                         Ending{"TermInFirstPass", SIGTERM, FIRST_PASS + 700},
-                                         Ending{"TermInReturnPass", SIGTERM, RETURN_PASS + 30},
-                                         Ending{"HangupInFirstPass", SIGHUP, FIRST_PASS + 300},
-                                         Ending{"HangupInOpening", SIGHUP, OPENING + 5},
-                                         Ending{"QuitInFirstPass", SIGQUIT, FIRST_PASS + 300},
-                                         Ending{"QuitInInterlude", SIGQUIT, INTERLUDE + 30},
-                                         Ending{"PipeInFirstFrame", SIGPIPE, 0},
-                                         Ending{"PipeOnLastFrame", SIGPIPE, LAST}),
+// Every signal whose default action ends a program, less the interrupt (and
+// the crashes, below).
+const Ending endings[] = {
+    Ending{"TermInClosing", SIGTERM, 40},
+    Ending{"TermInFirstPass", SIGTERM, FIRST_PASS + 700},
+    Ending{"TermInReturnPass", SIGTERM, RETURN_PASS + 30},
+    Ending{"HangupInFirstPass", SIGHUP, FIRST_PASS + 300},
+    Ending{"HangupInOpening", SIGHUP, OPENING + 5},
+    Ending{"QuitInFirstPass", SIGQUIT, FIRST_PASS + 300},
+    Ending{"QuitInInterlude", SIGQUIT, INTERLUDE + 30},
+    Ending{"PipeInFirstFrame", SIGPIPE, 0},
+    Ending{"PipeOnLastFrame", SIGPIPE, LAST},
+    Ending{"Usr1", SIGUSR1, 7}, Ending{"Usr2", SIGUSR2, FIRST_PASS + 1},
+    Ending{"AlarmFromOutside", SIGALRM, FIRST_PASS + 50},
+#ifdef SIGSTKFLT
+    Ending{"StackFault", SIGSTKFLT, 60},
+#endif
+    Ending{"CpuLimit", SIGXCPU, INTERLUDE + 1},
+    Ending{"FileSizeLimit", SIGXFSZ, RETURN_PASS + 2},
+    Ending{"VirtualAlarm", SIGVTALRM, OPENING + 1},
+    Ending{"Profiling", SIGPROF, 1}, Ending{"Io", SIGIO, FIRST_PASS + 400},
+    Ending{"Power", SIGPWR, 100}, Ending{"BadSystemCall", SIGSYS, LAST},
+    Ending{"RealTimeFirst", SIGRTMIN, 3},
+    Ending{"RealTimeFifth", SIGRTMIN + 4, FIRST_PASS + 20},
+    Ending{"RealTimeLast", SIGRTMAX, INTERLUDE + 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(, EndingSignals, testing::ValuesIn(endings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

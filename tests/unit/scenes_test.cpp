@@ -4,6 +4,7 @@
 #include "crossing/crossing_pictures.hpp"
 #include "crossing/scenes.hpp"
 #include "run/run_state.hpp"
+#include "screen/ending.hpp"
 #include "screen/frame.hpp"
 
 #include <curses.h>
