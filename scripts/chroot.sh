@@ -46,7 +46,10 @@ release_chroot() {
         rm -rf "$made"
         local start=$SECONDS
         echo "== $release: making the chroot $tarball${mirror:+ from $mirror} ==" >&2
-        if ! "${recipe[@]}" >"$tarball.log" 2>&1; then
+        # mmdebstrap hands apt a descriptor of its own for a shell's
+        # redirection, which dash takes only below 10: the caller's are
+        # closed for it (ctest leaves its log open to every test).
+        if ! "${recipe[@]}" >"$tarball.log" 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; then
             rm -rf "$made"
             tail -n 30 "$tarball.log" >&2
             echo "mmdebstrap could not make the $release chroot (log: $tarball.log)" >&2
