@@ -11,19 +11,25 @@
 //   railshow_bench [--program PATH] [--preload PATHS] [--sizes 80x24,...]
 //                  [--shows long,short,flight,passengers] [--cars 20,...]
 //                  [--repeat N] [--terms xterm-256color,...] [--steady]
-//                  [--callgrind] [--title TEXT]
+//                  [--callgrind] [--title TEXT] [--held SECONDS]
 //
 // --preload is put in front of the test library (for the plain-curses
 // comparison); --steady also times each frame of the long train's first
 // pass; --callgrind runs each show once under valgrind and
 // reports instructions per frame and per call of the main routines instead.
+// --held instead plays the long train at the first size and, once the show
+// is under way, holds the terminal's output (as Ctrl-S does) and reports the
+// program's CPU seconds per wall second over that many seconds, with
+// standard output blocking and non-blocking.
 
+#include "pseudo_terminal.hpp"
 #include "run_model.hpp"
 #include "show_run.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +37,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +72,7 @@ struct Options {
     bool callgrind = false;
     bool steady = false;
     std::string title;
+    double held_s = 0;  // --held
 };
 
 struct FrameLog {
@@ -369,6 +380,82 @@ void print_table(const Options& opt, const std::vector<Row>& rows)
     std::printf("\n");
 }
 
+// The program's CPU time so far, user and system, from /proc.
+double cpu_seconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, sys = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            sys = std::stoull(field);
+    }
+    return static_cast<double>(user + sys) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds per wall second of the show while its terminal holds output;
+// negative when the show could not be brought there.
+double held_cpu(const Options& opt, bool nonblocking)
+{
+    const auto [lines, cols] = opt.sizes.front();
+    harness::Environment env(opt.terms.front(), opt.preload.empty() ? harness::testlib_path()
+                                                                    : opt.preload + ":" + harness::testlib_path());
+    env.set("RAILSHOW_TEST_DRAWS", harness::format_draws(run_model::draws_for(ALL_SHOWS.front().run)));
+    const harness::Started run =
+        harness::start_in_pty({opt.program}, env.entries(), {.rows = lines, .cols = cols, .nonblocking = nonblocking});
+    if (run.pid < 0)
+        return -1;
+    // Under way: some of the show read; then the output held, and the
+    // queue let fill before the clock starts.
+    std::size_t got = 0;
+    char buf[65536];
+    while (got < 20000) {
+        const ssize_t n = ::read(run.master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    const int side = ::open(::ptsname(run.master), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const bool held = got >= 20000 && side >= 0 && ::tcflow(side, TCOOFF) == 0;
+    double rate = -1;
+    if (held) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double cpu_before = cpu_seconds(run.pid);
+        const auto wall_before = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(opt.held_s));
+        const double cpu = cpu_seconds(run.pid) - cpu_before;
+        rate = cpu / std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    }
+    ::kill(run.pid, SIGKILL);
+    ::waitpid(run.pid, nullptr, 0);
+    if (side >= 0)
+        ::close(side);
+    ::close(run.master);
+    return rate;
+}
+
+int print_held(const Options& opt)
+{
+    if (!opt.title.empty())
+        std::printf("### %s\n\n", opt.title.c_str());
+    std::printf("| standard output | CPU s per wall s while held (%.1f s) |\n|---|---|\n", opt.held_s);
+    for (const bool nonblocking : {false, true}) {
+        const double rate = held_cpu(opt, nonblocking);
+        if (rate < 0) {
+            std::fprintf(stderr, "railshow_bench: the show could not be held\n");
+            return 1;
+        }
+        std::printf("| %s | %.3f |\n", nonblocking ? "non-blocking" : "blocking", rate);
+    }
+    std::printf("\n");
+    return 0;
+}
+
 bool parse(int argc, char** argv, Options& opt)
 {
     for (int i = 1; i < argc; ++i) {
@@ -408,6 +495,10 @@ bool parse(int argc, char** argv, Options& opt)
             opt.callgrind = true;
         } else if (a == "--title") {
             opt.title = value();
+        } else if (a == "--held") {
+            opt.held_s = std::atof(value().c_str());
+            if (opt.held_s <= 0)
+                return false;
         } else {
             return false;
         }
@@ -423,10 +514,12 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, opt)) {
         std::fputs("usage: railshow_bench [--program PATH] [--preload PATHS] [--sizes 80x24,...] "
                    "[--shows long,short,flight,passengers] [--cars 20,...] [--repeat N] "
-                   "[--terms xterm-256color,...] [--steady] [--callgrind] [--title TEXT]\n",
+                   "[--terms xterm-256color,...] [--steady] [--callgrind] [--title TEXT] [--held SECONDS]\n",
                    stderr);
         return 2;
     }
+    if (opt.held_s > 0)
+        return print_held(opt);
     std::vector<Row> rows;
     for (const std::string& term : opt.terms) {
         for (const auto& [lines, cols] : opt.sizes) {

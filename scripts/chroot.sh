@@ -38,7 +38,12 @@ release_chroot() {
     recipe=(mmdebstrap --mode=unshare "$@" "$release" "$made" ${mirror:+"$mirror"})
     mkdir -p "$(dirname "$tarball")"
     (
-        flock 7
+        # A descriptor above 9, leaving the low ones to mmdebstrap: Debian
+        # 13's passes one of its own to a dash command, and dash names
+        # descriptors by one digit only.
+        local lock
+        exec {lock}>"$tarball.lock"
+        flock "$lock"
         if [ "${chroot_refresh:-false}" != true ] && [ -e "$tarball" ] && [ -f "$tarball.recipe" ] &&
             [ -z "$(find "$tarball.recipe" -mtime +6)" ] && printf '%s\n' "${recipe[@]}" | cmp -s - "$tarball.recipe"; then
             exit 0
@@ -46,9 +51,8 @@ release_chroot() {
         rm -rf "$made"
         local start=$SECONDS
         echo "== $release: making the chroot $tarball${mirror:+ from $mirror} ==" >&2
-        # mmdebstrap hands apt a descriptor of its own for a shell's
-        # redirection, which dash takes only below 10: the caller's are
-        # closed for it (ctest leaves its log open to every test).
+        # The caller's low descriptors closed for it too (ctest leaves its
+        # log open to every test).
         if ! "${recipe[@]}" >"$tarball.log" 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; then
             rm -rf "$made"
             tail -n 30 "$tarball.log" >&2
@@ -59,7 +63,7 @@ release_chroot() {
         mv "$made" "$tarball"
         printf '%s\n' "${recipe[@]}" >"$tarball.recipe"
         echo "$release: chroot made in $((SECONDS - start))s" >&2
-    ) 7>"$tarball.lock"
+    )
 }
 
 # Runs its arguments with a range of subordinate ids for root, which sbuild's

@@ -141,8 +141,12 @@ void on_signal(int sig, siginfo_t* info, void* /*context*/)
 void on_crash(int sig)
 {
     if (crash_fd >= 0) {
+        // A short or failed write leaves nothing more to try from a crash;
+        // a cast to void would not keep the hardened build's warn_unused_result
+        // quiet.
         if (exit_length > 0)
-            (void)write(crash_fd, exit_sequences.data(), static_cast<std::size_t>(exit_length));
+            [[maybe_unused]] const ssize_t written =
+                write(crash_fd, exit_sequences.data(), static_cast<std::size_t>(exit_length));
         if (have_modes)
             tcsetattr(crash_fd, TCSANOW, &found_modes);
     }

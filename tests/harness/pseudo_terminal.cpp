@@ -58,6 +58,8 @@ Started start_in_pty(const std::vector<std::string>& argv, const std::vector<std
             ::dup2(options.error_fd, 2);
         if (options.kept_fd >= 0)
             ::fcntl(options.kept_fd, F_SETFD, 0);
+        if (options.nonblocking)
+            ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
         ::execvpe(argv_pointers[0], argv_pointers.data(), env_pointers.data());
         const char msg[] = "start_in_pty: cannot execute the program\n";
         [[maybe_unused]] auto n = ::write(2, msg, sizeof msg - 1);

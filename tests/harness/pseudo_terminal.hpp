@@ -25,6 +25,9 @@ struct StartOptions {
     // Hold the program's side open too, as the shell that started it does:
     // the terminal then outlives the program, with whatever input it left.
     bool keep_slave = false;
+    // Standard output does not wait (O_NONBLOCK), as some tools leave a
+    // shared terminal: a write that would block fails with EAGAIN.
+    bool nonblocking = false;
 };
 
 // argv[0] is looked for on PATH when it holds no "/". A program that cannot

@@ -164,6 +164,9 @@ class EndingSignals : public Signals, public testing::WithParamInterface<Ending>
 TEST_P(EndingSignals, End)
 {
     const Ending& c = GetParam();
+    if (harness::emulated && c.sig == SIGRTMIN)
+        GTEST_SKIP() << "qemu-user keeps the host's first real-time signal for itself: sent from outside, it "
+                        "kills the emulator, not the program";
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
     setup.actions = {Action::send_signal_unreleased(c.frame, c.sig)};
     const auto r = harness::run_show(setup);
