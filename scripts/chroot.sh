@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build or test in a clean chroot of a Debian
-# release (scripts/chroot-test, scripts/cross): where the chroots come from,
-# how they are made and kept, and the subordinate ids that sbuild's and
-# autopkgtest's unshare modes need.
+# release (scripts/chroot-test, scripts/debian-checks, scripts/cross): where
+# the chroots come from, how they are made and kept, how many jobs a build
+# there runs, and the subordinate ids that sbuild's and autopkgtest's unshare
+# modes need.
 
 # The Debian archive that chroots are made from: RAILSHOW_MIRROR if set, else
 # the first archive labelled Debian among this machine's apt sources, so that
@@ -66,6 +67,40 @@ release_chroot() {
     )
 }
 
+# How many jobs a package build in a chroot runs, as $jobs: parallel=N in
+# DEB_BUILD_OPTIONS, else CMAKE_BUILD_PARALLEL_LEVEL, else every processor;
+# and as $build_options, DEB_BUILD_OPTIONS for it: the caller's options, but
+# nocheck, with parallel=$jobs.
+build_jobs() {
+    jobs=$(sed -n 's/.*\bparallel=\([0-9]*\).*/\1/p' <<<"${DEB_BUILD_OPTIONS:-}")
+    jobs=${jobs:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}}
+    build_options=$(tr ' ' '\n' <<<"${DEB_BUILD_OPTIONS:-}" | grep -Ev '^(parallel=.*|nocheck|)$' | tr '\n' ' ' || true)
+    build_options="${build_options}parallel=$jobs"
+}
+
+# The package's build dependencies for a build with its tests, the first of
+# any alternatives, and what sbuild adds to them.
+build_depends() {
+    perl -MDpkg::Control::Info -MDpkg::Deps -e '
+        my $source = Dpkg::Control::Info->new("debian/control")->get_source;
+        my $deps = deps_parse($source->{"Build-Depends"}, build_dep => 1,
+                              reduce_restrictions => 1, build_profiles => []);
+        print join(",", map { ($_->isa("Dpkg::Deps::OR") ? ($_->get_deps)[0] : $_)->{package} }
+                            $deps->get_deps), ",fakeroot\n";'
+}
+
+# The chroot that the package is built and checked in, release $1's, as the
+# tarball $2 (release_chroot): the buildd variant with the package's build
+# dependencies, its apt lists kept, and lintian's packages downloaded but not
+# installed.
+package_chroot() {
+    # shellcheck disable=SC2016 # mmdebstrap's hooks take the chroot as $1
+    release_chroot "$1" "$2" --variant=buildd --include="$(build_depends)" \
+        --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
+        --customize-hook='chroot "$1" apt-get clean' \
+        --customize-hook='chroot "$1" apt-get install --download-only -y -q lintian'
+}
+
 # Runs its arguments with a range of subordinate ids for root, which sbuild's
 # and autopkgtest's unshare modes ask newuidmap for, seen through a mount
 # namespace of its own when /etc/subuid has none: the machine's files stay as
@@ -96,25 +131,4 @@ need_subordinate_ids() {
     echo "$(id -un) has no subordinate ids in /etc/subuid and /etc/subgid;" \
         "as root: usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $(id -un)" >&2
     return 1
-}
-
-# The clean chroot that release $1 builds the package in,
-# build/chroots/RELEASE.tar.zst, made as release_chroot makes it: the buildd
-# variant with the package's build dependencies for a build with its tests
-# (the first of any alternatives) and what sbuild adds to them, and lintian's
-# packages downloaded but not installed. Prints its path.
-package_chroot() {
-    local tarball=$PWD/build/chroots/$1.tar.zst depends
-    depends=$(perl -MDpkg::Control::Info -MDpkg::Deps -e '
-        my $source = Dpkg::Control::Info->new("debian/control")->get_source;
-        my $deps = deps_parse($source->{"Build-Depends"}, build_dep => 1,
-                              reduce_restrictions => 1, build_profiles => []);
-        print join(",", map { ($_->isa("Dpkg::Deps::OR") ? ($_->get_deps)[0] : $_)->{package} }
-                            $deps->get_deps), ",fakeroot\n";')
-    # shellcheck disable=SC2016 # mmdebstrap's hooks take the chroot as $1
-    release_chroot "$1" "$tarball" --variant=buildd --include="$depends" \
-        --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
-        --customize-hook='chroot "$1" apt-get clean' \
-        --customize-hook='chroot "$1" apt-get install --download-only -y -q lintian' >&2 &&
-        echo "$tarball"
 }
