@@ -53,7 +53,7 @@ bool output_has_room()
     }
     // Each signal from now on cuts the poll short, and the next one waits
     // only for what is left of the same wait.
-    stop_cutting();
+    end_cut();
     const timespec end = wait_end();
     for (;;) {
         const int ready = poll(&out, 1, ms_until(end));

@@ -43,7 +43,7 @@ volatile std::time_t deadline_sec = 0;
 volatile long deadline_nsec = 0;
 
 volatile std::sig_atomic_t marks = 0;    // open begin_wait brackets
-volatile std::sig_atomic_t cutting = 0;  // the first signal's alarm rings every ms
+volatile std::sig_atomic_t ringing = 0;  // the alarm is set
 volatile std::sig_atomic_t rings = 0;    // the alarm's rings so far
 volatile std::sig_atomic_t past = 0;     // the alarm has rung after the deadline
 
@@ -76,19 +76,23 @@ bool before(const timespec& a, const timespec& b)
 }
 
 
-// At `end` (absolute) and every millisecond after; a zero end stops it.
+// At `end` (absolute) and every millisecond after.
 void ring_at(const timespec& end)
 {
     if (!have_alarm)
         return;
-    const bool stop = end.tv_sec == 0 && end.tv_nsec == 0;
-    const itimerspec setting{{0, stop ? 0 : ms_ns}, end};
+    const itimerspec setting{{0, ms_ns}, end};
     timer_settime(alarm_timer, TIMER_ABSTIME, &setting, nullptr);
+    ringing = 1;
 }
 
 void stop_ringing()
 {
-    ring_at({0, 0});
+    if (ringing == 0)
+        return;
+    const itimerspec stop{};
+    timer_settime(alarm_timer, 0, &stop, nullptr);
+    ringing = 0;
 }
 
 void note_ending(int sig)
@@ -102,7 +106,6 @@ void note_ending(int sig)
     deadline_nsec = t.tv_nsec;
     ending_signal = sig;
     if (marks > 0) {
-        cutting = 1;
         timespec soon{t.tv_sec, t.tv_nsec + ms_ns};
         if (soon.tv_nsec >= second_ns) {
             soon.tv_nsec -= second_ns;
@@ -127,7 +130,11 @@ void note_ring()
 void on_signal(int sig, siginfo_t* info, void* /*context*/)
 {
     const int saved = errno;
-    if (sig == SIGALRM && info->si_code == SI_TIMER && info->si_value.sival_ptr == &alarm_timer)
+    // The alarm's rings carry its timer's address, which no other sender
+    // puts there (a kill or an interval timer's SIGALRM carries nothing
+    // there). Not its code as well: qemu-user hands a MIPS program the
+    // host's code for a timer, which is MIPS's for another sender.
+    if (sig == SIGALRM && info->si_value.sival_ptr == &alarm_timer)
         note_ring();
     else if (sig != SIGALRM || !outside_alarm_ignored)
         note_ending(sig);
@@ -258,7 +265,7 @@ void reset_ending()
     ending_signal = 0;
     write_error = 0;
     marks = 0;
-    cutting = 0;
+    ringing = 0;
     past = 0;
     innermost = nullptr;
 }
@@ -271,19 +278,18 @@ void begin_wait()
 void end_wait()
 {
     marks = marks - 1;
-    if (marks == 0 && cutting != 0) {
-        cutting = 0;
-        if (innermost == nullptr)
-            stop_ringing();
-    }
+    if (marks == 0 && ringing != 0 && innermost == nullptr)
+        stop_ringing();
 }
 
-void stop_cutting()
+void end_cut()
 {
-    if (cutting != 0) {
-        cutting = 0;
+    if (innermost != nullptr)
+        ring_at(innermost->end_);
+    else if (marks > 0)
+        ring_at(ending_deadline());
+    else
         stop_ringing();
-    }
 }
 
 timespec wait_end()
@@ -307,8 +313,14 @@ int ms_until(const timespec& end)
     const timespec t = now();
     if (!before(t, end))
         return 0;
-    const long long ns = (static_cast<long long>(end.tv_sec) - t.tv_sec) * second_ns + (end.tv_nsec - t.tv_nsec);
-    return static_cast<int>((ns + ms_ns - 1) / ms_ns);
+    // No 64-bit division: a 32-bit program would call libgcc's for it.
+    auto seconds = static_cast<int>(end.tv_sec - t.tv_sec);
+    long ns = end.tv_nsec - t.tv_nsec;
+    if (ns < 0) {
+        ns += second_ns;
+        --seconds;
+    }
+    return seconds * 1000 + static_cast<int>((ns + ms_ns - 1) / ms_ns);
 }
 
 bool past_deadline()
@@ -323,17 +335,13 @@ BoundedWait::BoundedWait(const timespec& end) : end_(end), outer_(innermost)
     start_rings_ = rings;
     innermost = this;
     // The first signal's alarm, if it rings, is this one's from now on.
-    cutting = 0;
     ring_at(end_);
 }
 
 BoundedWait::~BoundedWait()
 {
     innermost = outer_;
-    if (outer_ != nullptr)
-        ring_at(outer_->end_);
-    else
-        stop_ringing();
+    end_cut();
 }
 
 bool BoundedWait::rang() const

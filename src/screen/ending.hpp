@@ -41,13 +41,16 @@ void reset_ending();
 
 // Brackets a wait that follows a look at ending_signal (the pause, a write or
 // poll waiting for the terminal). The first ending signal within one sets
-// the alarm ringing every millisecond until the outermost end_wait, which cuts
-// a wait that began just after the look. Waits after it are bounded anyway.
+// the alarm ringing every millisecond, which cuts a wait that began just
+// after the look. From then on, until the outermost end_wait stops it, the
+// alarm rings no later than the deadline, so that no wait in the bracket
+// outlasts it, not even one made by curses after the look (endwin's drain).
 void begin_wait();
 void end_wait();
-// A wait bounded by its own timeout (a poll) needs that alarm no longer, and
-// stops it. Only once ending_signal is set.
-void stop_cutting();
+// A wait that is bounded by itself (a poll with a timeout) needs the first
+// signal's ringing no more: the alarm then rings by the end of the bounded
+// wait that holds it, or by the deadline. Only once ending_signal is set.
+void end_cut();
 
 // The longest pause between two frames, in milliseconds, rounded up: how long
 // one wait for the terminal may last once the show is ending.
@@ -68,7 +71,8 @@ bool past_deadline();
 // While one lives, the alarm rings at `end` and every millisecond after it,
 // so that a wait that has just begun when it first rings is still cut, and
 // no later than the deadline. One within another rings by the nearer end,
-// and gives the outer its alarm back. Only once ending_signal is set.
+// and gives the outer its alarm back (as end_cut does). Only once
+// ending_signal is set.
 class BoundedWait {
 public:
     explicit BoundedWait(const timespec& end);
@@ -80,6 +84,7 @@ public:
     [[nodiscard]] bool rang() const;
 
 private:
+    friend void end_cut();
     timespec end_;
     BoundedWait* outer_;
     std::sig_atomic_t start_rings_ = 0;

@@ -548,8 +548,14 @@ struct Moment {
     Outcome after;  // what the program did with its output after the hold
     // RAILSHOW_TEST_RAISE_AT items for a second and a third signal, at the
     // wait that comes after the hold: they change none of the above.
-    const char* later = "";
+    std::string later = "";
 };
+
+// SIGHUP and SIGUSR1 at the n-th time the program comes to the point.
+std::string two_more(const std::string& point_n)
+{
+    return point_n + ":" + std::to_string(SIGHUP) + "," + point_n + ":" + std::to_string(SIGUSR1);
+}
 
 class StalledWhileHeld : public testing::TestWithParam<Moment> {
 protected:
@@ -559,7 +565,7 @@ protected:
 TEST_P(StalledWhileHeld, Ends)
 {
     const Moment& c = GetParam();
-    const std::string later = *c.later != '\0' ? std::string(",") + c.later : "";
+    const std::string later = c.later.empty() ? "" : "," + c.later;
     FreeRun run(c.launch, {{"RAILSHOW_TEST_RAISE_AT", std::string(c.signal_at) + ":15" + later},
                            {"RAILSHOW_TEST_HOLD", c.hold},
                            {"RAILSHOW_TEST_RING_FIRST", "1"}});
@@ -588,12 +594,12 @@ INSTANTIATE_TEST_SUITE_P(, StalledWhileHeld,
         Moment{"InEndwinsWriteAlarmBlocked", "pause:5", "room:2", {"--block=14"}, {1, 1, 0, 0}},
         Moment{"BeforeEndwinsWrite", "pause:5", "endwin:2", {}, {0, 0, 1, 1}},
         Moment{"JustBeforeAWrite", "write:200", "write:200", {}, {1, 1, 1, 1}},
-        Moment{"TwoMoreInThePark", "pause:5", "room:1", {}, {0, 0, 0, 0}, "room:1:1,room:1:10"},
-        Moment{"TwoMoreInEndwinsWrite", "pause:5", "room:2", {}, {1, 1, 0, 0}, "room:2:1,room:2:10"},
-        Moment{"TwoMoreBeforeEndwinsWait", "pause:5", "endwin:2", {}, {0, 0, 1, 1}, "poll:2:1,poll:2:10"},
+        Moment{"TwoMoreInThePark", "pause:5", "room:1", {}, {0, 0, 0, 0}, two_more("room:1")},
+        Moment{"TwoMoreInEndwinsWrite", "pause:5", "room:2", {}, {1, 1, 0, 0}, two_more("room:2")},
+        Moment{"TwoMoreBeforeEndwinsWait", "pause:5", "endwin:2", {}, {0, 0, 1, 1}, two_more("poll:2")},
         Moment{"TwoMoreBeforeEndwinsWaitNonBlocking", "pause:5", "endwin:2", {"--nonblocking"}, {0, 0, 1, 1},
-               "endwin:2:1,endwin:2:10"},
-        Moment{"TwoMoreAfterAWrite", "write:200", "write:200", {}, {1, 1, 1, 1}, "poll:1:1,poll:1:10"}),
+               two_more("endwin:2")},
+        Moment{"TwoMoreAfterAWrite", "write:200", "write:200", {}, {1, 1, 1, 1}, two_more("poll:1")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A terminal that refuses two writes in two ways: the first refusal is the

@@ -108,6 +108,7 @@ TEST_F(Signals, IntrAndSuspKeysDoNothing)
 
 // A signal that whoever starts the show ignores stays ignored (the hangup
 // under nohup, and so on): the show plays to its end however often it comes.
+// So does SIGALRM from outside, though the program catches it for its alarm.
 // The closed pipe is the refused output's case (environment_test).
 struct IgnoredByTheCaller {
     const char* name;
@@ -136,7 +137,11 @@ TEST_P(CallerIgnored, Stay)
 
 INSTANTIATE_TEST_SUITE_P(, CallerIgnored,
                          testing::Values(IgnoredByTheCaller{"HangupUnderNohup", SIGHUP},
-                                         IgnoredByTheCaller{"Term", SIGTERM}, IgnoredByTheCaller{"Quit", SIGQUIT}),
+                                         IgnoredByTheCaller{"Term", SIGTERM}, IgnoredByTheCaller{"Quit", SIGQUIT},
+                                         IgnoredByTheCaller{"Usr1", SIGUSR1},
+                                         IgnoredByTheCaller{"RealTime", SIGRTMIN + 4},
+                                         // The program's own alarm rings on it all the same.
+                                         IgnoredByTheCaller{"Alarm", SIGALRM}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- endings
@@ -164,9 +169,9 @@ class EndingSignals : public Signals, public testing::WithParamInterface<Ending>
 TEST_P(EndingSignals, End)
 {
     const Ending& c = GetParam();
-    if (harness::emulated && c.sig == SIGRTMIN)
-        GTEST_SKIP() << "qemu-user keeps the host's first real-time signal for itself: sent from outside, it "
-                        "kills the emulator, not the program";
+    if (harness::emulated && (c.sig == SIGRTMIN || c.sig == SIGRTMAX))
+        GTEST_SKIP() << "qemu-user keeps the host's first and last real-time signals for itself: sent from "
+                        "outside, they do not reach the program";
     harness::RunSpec setup = run_model::setup_for(Plan::from_letters("", 10, true));
     setup.actions = {Action::send_signal_unreleased(c.frame, c.sig)};
     const auto r = harness::run_show(setup);
