@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build or test in a clean chroot of a Debian
-# release (scripts/chroot-test, scripts/debian-checks): where the chroots
-# come from, how they are made and kept, how many jobs a build there runs,
-# and the subordinate ids that sbuild's and autopkgtest's unshare modes need.
+# release (scripts/chroot-test, scripts/debian-checks, scripts/cross): where
+# the chroots come from, how they are made and kept, how many jobs a build
+# there runs, and the subordinate ids that sbuild's and autopkgtest's unshare
+# modes need.
 
 # The Debian archive that chroots are made from: RAILSHOW_MIRROR if set, else
 # the first archive labelled Debian among this machine's apt sources, so that
@@ -21,9 +22,10 @@ debian_mirror() {
 # Makes the tarball $2 of release $1 with mmdebstrap in unshare mode, the rest
 # being mmdebstrap's options, unless it is there already, less than a week
 # old and made by the same command from the same archive; chroot_refresh=true
-# makes it again all the same. Its log goes next to it, as TARBALL.log, and
-# the command that made it as TARBALL.recipe. One caller at a time per
-# tarball; others wait for it and then take what it made.
+# makes it again all the same. $2 may also be a folder (no tarball's
+# extension), for a chroot that commands run in. Its log goes next to it, as
+# TARBALL.log, and the command that made it as TARBALL.recipe. One caller at a
+# time per tarball; others wait for it and then take what it made.
 release_chroot() {
     local release=$1 tarball=$2 mirror recipe
     # Named as the tarball is, so that mmdebstrap takes the same format.
@@ -43,18 +45,22 @@ release_chroot() {
         local lock
         exec {lock}>"$tarball.lock"
         flock "$lock"
-        if [ "${chroot_refresh:-false}" != true ] && [ -f "$tarball" ] && [ -z "$(find "$tarball" -mtime +6)" ] &&
-            printf '%s\n' "${recipe[@]}" | cmp -s - "$tarball.recipe"; then
+        if [ "${chroot_refresh:-false}" != true ] && [ -e "$tarball" ] && [ -f "$tarball.recipe" ] &&
+            [ -z "$(find "$tarball.recipe" -mtime +6)" ] && printf '%s\n' "${recipe[@]}" | cmp -s - "$tarball.recipe"; then
             exit 0
         fi
+        rm -rf "$made"
         local start=$SECONDS
         echo "== $release: making the chroot $tarball${mirror:+ from $mirror} ==" >&2
-        if ! "${recipe[@]}" >"$tarball.log" 2>&1; then
-            rm -f "$made"
+        # The caller's low descriptors closed for it too (ctest leaves its
+        # log open to every test).
+        if ! "${recipe[@]}" >"$tarball.log" 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; then
+            rm -rf "$made"
             tail -n 30 "$tarball.log" >&2
             echo "mmdebstrap could not make the $release chroot (log: $tarball.log)" >&2
             exit 1
         fi
+        rm -rf "$tarball" "$tarball.recipe"
         mv "$made" "$tarball"
         printf '%s\n' "${recipe[@]}" >"$tarball.recipe"
         echo "$release: chroot made in $((SECONDS - start))s" >&2

@@ -1,22 +1,18 @@
-# Debian's cross compiler for one of Debian's architectures, the target's own
-# libraries from a sysroot that scripts/cross unpacks from Debian's packages,
-# and qemu-user to run what is built, so that ctest runs the foreign tests as
-# they are. The C library and the C++ runtime to build against come with the
-# cross compiler; the sysroot holds the rest, and the same runtime for qemu
-# to load.
+# Debian's cross compiler for one of Debian's architectures, on a system
+# where that architecture is added by Debian's multiarch (as in the chroots
+# scripts/cross makes): the compiler takes the target's libraries and headers
+# from /usr/lib/TRIPLET and /usr/include/TRIPLET itself, and qemu-user runs
+# what is built, so that ctest runs the foreign tests as they are.
 #
 #   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/debian-cross.cmake
 #   -DRAILSHOW_CROSS_ARCH=arm64     Debian's name of the architecture; by default
 #                                   DEB_HOST_ARCH, which dpkg-buildpackage -a sets
-#   -DRAILSHOW_SYSROOT=DIR          the target's libraries; by default the
-#                                   environment's RAILSHOW_SYSROOT
 set(RAILSHOW_CROSS_ARCH "$ENV{DEB_HOST_ARCH}" CACHE STRING "Debian's name of the architecture to build for")
-set(RAILSHOW_SYSROOT "$ENV{RAILSHOW_SYSROOT}" CACHE PATH "The target's libraries, unpacked from its Debian packages")
-if(NOT RAILSHOW_CROSS_ARCH OR NOT IS_DIRECTORY "${RAILSHOW_SYSROOT}")
-  message(FATAL_ERROR "debian-cross.cmake needs RAILSHOW_CROSS_ARCH and the folder RAILSHOW_SYSROOT (scripts/cross sets both)")
+if(NOT RAILSHOW_CROSS_ARCH)
+  message(FATAL_ERROR "debian-cross.cmake needs RAILSHOW_CROSS_ARCH (scripts/cross sets it)")
 endif()
 # The checks that CMake compiles in projects of their own see the same.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RAILSHOW_CROSS_ARCH RAILSHOW_SYSROOT)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RAILSHOW_CROSS_ARCH)
 
 foreach(variable GNU_TYPE MULTIARCH GNU_CPU)
   execute_process(COMMAND dpkg-architecture -a ${RAILSHOW_CROSS_ARCH} -qDEB_HOST_${variable}
@@ -29,36 +25,20 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${railshow_MULTIARCH})
 set(CMAKE_C_COMPILER ${railshow_GNU_TYPE}-gcc)
 set(CMAKE_CXX_COMPILER ${railshow_GNU_TYPE}-g++)
 
-set(railshow_libdirs
-  "${RAILSHOW_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}"
-  "${RAILSHOW_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+# This machine's pkg-config, reading the target's files alone.
+set(PKG_CONFIG_EXECUTABLE pkg-config CACHE FILEPATH "pkg-config, reading the target's files" FORCE)
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${railshow_MULTIARCH}/pkgconfig:/usr/share/pkgconfig")
 
-set(CMAKE_FIND_ROOT_PATH "${RAILSHOW_SYSROOT}")
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-foreach(lang C CXX)
-  set(CMAKE_${lang}_STANDARD_INCLUDE_DIRECTORIES
-    "${RAILSHOW_SYSROOT}/usr/include/${CMAKE_LIBRARY_ARCHITECTURE}" "${RAILSHOW_SYSROOT}/usr/include")
-endforeach()
-# Debian's libncurses.so is a linker script naming libncurses.so.6 and
-# -ltinfo, which the linker looks for on its search path.
-list(TRANSFORM railshow_libdirs PREPEND "-L" OUTPUT_VARIABLE railshow_search)
-list(JOIN railshow_libdirs ":" railshow_rpath_link)
-string(JOIN " " railshow_link_flags ${railshow_search} "-Wl,-rpath-link,${railshow_rpath_link}")
+# The C library that the cross compiler was built with, whose start files it
+# always takes, searched before the target's multiarch one that pkg-config's
+# -L for the target's folder (a static build's) would put first: a static
+# program from the start files of one and the library of the other crashes.
+execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libc.a
+  OUTPUT_VARIABLE railshow_libc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(railshow_libc_dir "${railshow_libc}" DIRECTORY)
 foreach(kind EXE SHARED MODULE)
-  set(CMAKE_${kind}_LINKER_FLAGS_INIT "${railshow_link_flags}")
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-L${railshow_libc_dir}")
 endforeach()
-
-# This machine's pkg-config, reading the sysroot's files: also where a
-# Debian package build names the architecture's own pkg-config, which the
-# sysroot does not need.
-set(PKG_CONFIG_EXECUTABLE pkg-config CACHE FILEPATH "pkg-config, reading the sysroot's files" FORCE)
-set(ENV{PKG_CONFIG_LIBDIR}
-  "${RAILSHOW_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:${RAILSHOW_SYSROOT}/usr/share/pkgconfig")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "${RAILSHOW_SYSROOT}")
 
 # qemu names its emulators by the GNU CPU, but for these two.
 set(railshow_qemu ${railshow_GNU_CPU})
@@ -68,4 +48,4 @@ elseif(railshow_qemu STREQUAL "powerpc64le")
   set(railshow_qemu ppc64le)
 endif()
 # Cached, for scripts/cross to play the program with.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${railshow_qemu} -L "${RAILSHOW_SYSROOT}" CACHE STRING "qemu-user for the target")
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${railshow_qemu} CACHE STRING "qemu-user for the target")
