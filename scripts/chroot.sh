@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build or test in a clean chroot of a Debian
-# release (scripts/chroot-test, scripts/debian-checks, scripts/cross): where
-# the chroots come from, how they are made and kept, how many jobs a build
-# there runs, and the subordinate ids that sbuild's and autopkgtest's unshare
-# modes need.
+# release (scripts/chroot-test, scripts/debian-checks, scripts/cross,
+# scripts/host-test): where the chroots come from, how they are made and
+# kept, how many jobs a build there runs, and the subordinate ids that
+# sbuild's and autopkgtest's unshare modes need.
 
 # The Debian archive that chroots are made from: RAILSHOW_MIRROR if set, else
 # the first archive labelled Debian among this machine's apt sources, so that
@@ -19,6 +19,14 @@ debian_mirror() {
     apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Target-Of: deb' 2>/dev/null | head -n 1
 }
 
+# mmdebstrap's options for release $1's archive, as $archive_opts: its
+# unstable may be a frozen snapshot, whose Release file is past its
+# Valid-Until date, and apt in the chroot is told to take it as it is.
+archive_options() {
+    archive_opts=()
+    [ "$1" != unstable ] || archive_opts=(--aptopt='Acquire::Check-Valid-Until "false"')
+}
+
 # Makes the tarball $2 of release $1 with mmdebstrap in unshare mode, the rest
 # being mmdebstrap's options, unless it is there already, less than a week
 # old and made by the same command from the same archive; chroot_refresh=true
@@ -27,16 +35,14 @@ debian_mirror() {
 # TARBALL.log, and the command that made it as TARBALL.recipe. One caller at a
 # time per tarball; others wait for it and then take what it made.
 release_chroot() {
-    local release=$1 tarball=$2 mirror recipe
+    local release=$1 tarball=$2 mirror recipe archive_opts
     # Named as the tarball is, so that mmdebstrap takes the same format.
     local made
     made=$(dirname "$tarball")/.new.$(basename "$tarball")
     shift 2
     mirror=$(debian_mirror)
-    # The archive's unstable may be a frozen snapshot, whose Release file is
-    # past its Valid-Until date.
-    [ "$release" != unstable ] || set -- --aptopt='Acquire::Check-Valid-Until "false"' "$@"
-    recipe=(mmdebstrap --mode=unshare "$@" "$release" "$made" ${mirror:+"$mirror"})
+    archive_options "$release"
+    recipe=(mmdebstrap --mode=unshare "${archive_opts[@]}" "$@" "$release" "$made" ${mirror:+"$mirror"})
     mkdir -p "$(dirname "$tarball")"
     (
         # A descriptor above 9, leaving the low ones to mmdebstrap: Debian
