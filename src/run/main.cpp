@@ -21,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -240,12 +241,11 @@ int end_run(const char* failure)
 void leave_screen()
 {
     begin_wait();
-    if (ending_signal != 0) {
-        const BoundedWait wait(ending_deadline());
-        endwin();
-    } else {
-        endwin();
-    }
+    std::optional<BoundedWait> wait;
+    if (ending_signal != 0)
+        wait.emplace(ending_deadline());
+    endwin();
+    wait.reset();
     end_wait();
     forget_exit_sequences();
 }

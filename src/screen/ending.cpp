@@ -48,7 +48,7 @@ volatile std::sig_atomic_t rings = 0;    // the alarm's rings so far
 volatile std::sig_atomic_t past = 0;     // the alarm has rung after the deadline
 
 // The alarm: a timer of the process's own, whose rings its SIGALRM handler
-// tells from any other SIGALRM by their code and value.
+// tells from any other SIGALRM by their value.
 timer_t alarm_timer{};
 bool have_alarm = false;
 bool outside_alarm_ignored = false;
@@ -75,6 +75,16 @@ bool before(const timespec& a, const timespec& b)
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// t plus ns nanoseconds, ns at most a second.
+timespec later(timespec t, long ns)
+{
+    t.tv_nsec += ns;
+    if (t.tv_nsec >= second_ns) {
+        t.tv_nsec -= second_ns;
+        ++t.tv_sec;
+    }
+    return t;
+}
 
 // At `end` (absolute) and every millisecond after.
 void ring_at(const timespec& end)
@@ -105,14 +115,8 @@ void note_ending(int sig)
     deadline_sec = t.tv_sec + 1;
     deadline_nsec = t.tv_nsec;
     ending_signal = sig;
-    if (marks > 0) {
-        timespec soon{t.tv_sec, t.tv_nsec + ms_ns};
-        if (soon.tv_nsec >= second_ns) {
-            soon.tv_nsec -= second_ns;
-            ++soon.tv_sec;
-        }
-        ring_at(soon);
-    }
+    if (marks > 0)
+        ring_at(later(t, ms_ns));
 }
 
 // The alarm's ring after the deadline throws away what is queued for the
@@ -294,12 +298,7 @@ void end_cut()
 
 timespec wait_end()
 {
-    timespec end = now();
-    end.tv_nsec += frame_ms * ms_ns;
-    if (end.tv_nsec >= second_ns) {
-        end.tv_nsec -= second_ns;
-        ++end.tv_sec;
-    }
+    const timespec end = later(now(), frame_ms * ms_ns);
     return before(end, ending_deadline()) ? end : ending_deadline();
 }
 
